@@ -78,6 +78,10 @@ bool GatewayDialog::AddressValidOrUnload() {
     return false;
 }
 
+void GatewayDialog::ShowPropertyWriteFailed() {
+    ReportFailure(885, objectName().toStdString(), MessageText(MessageTexts.MsgPropertyWriteFailed, 885));
+}
+
 QSlider* GatewayDialog::PercentSlider(QWidget* parent, const char* name) {
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setObjectName(name);
@@ -129,6 +133,7 @@ void RunDialog::BeginRun() {
 
 void RunDialog::ShowFailure() {
     SetInfo(880);
+    LogError({880, objectName().toStdString(), LabelInfo->text().toStdString()});
     ComClose->setEnabled(true);
 }
 

@@ -47,6 +47,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    // Message 885 for a gateway command that failed, logged under its text id and the dialog's name.
+    void ShowPropertyWriteFailed();
+
     // The activation of a dialog that checks the gateway's address when it opens: runs once,
     // queued after the window is first shown, so that it can unload itself.
     void ActivateWhenShown(std::function<void()> activate);
@@ -99,7 +102,8 @@ protected:
     void Form_Load();
     // Start and close buttons off: a run is under way.
     void BeginRun();
-    // Text 880 in the progress line and the close button on; the run goes on (see EndRun).
+    // Text 880 in the progress line (logged as message 885 is) and the close button on; the run
+    // goes on (see EndRun).
     void ShowFailure();
     // Both buttons on: the run is over.
     void EndRun();

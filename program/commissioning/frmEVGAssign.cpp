@@ -243,7 +243,7 @@ void frmEVGAssign::TimerEVGAssign_Timer() {
     if (Call([&] { return PollDaliCmd(Main(), sent); }) < 0) return;
     LabelInfo->hide();
     if (!IsFinished(DaliReply(Main()))) {
-        ShowMessage(1, MessageText(MessageTexts.MsgPropertyWriteFailed, 885));
+        ShowPropertyWriteFailed();
         return;
     }
     const int t = sent.Byte2;

@@ -4,7 +4,6 @@
 #include "FormTexts.h"
 #include "GatewayCommands.h"
 #include "Messages.h"
-#include "ModDefinition.h"
 #include "Seams.h"
 #include "SmallDialogs.h"
 #include "corlink/clsOrvekDali.h"
@@ -157,7 +156,7 @@ void frmGrpAssign::InfoOK_Click() {
         const corlink::TypDaliCommand command = CmdAssign(t, group);
         if (Call([&] { return SendDaliCmd(Main(), command); }) < 0) return;
         if (Call([&] { return PollDaliCmd(Main(), command); }) < 0 || !IsFinished(DaliReply(Main()))) {
-            ShowMessage(1, MessageText(MessageTexts.MsgPropertyWriteFailed, 885));
+            ShowPropertyWriteFailed();
             return;
         }
         record.Gruppe = group;

@@ -129,7 +129,7 @@ void frmScene::ComSetScene_Click() {
             return project.StartSceneDownload(corlink::pdDownLoad, EDI, EDIPara, DaliCmd, Main().LogFileFlag());
         }) < 0) {
         endStore();
-        ShowMessage(1, MessageText(MessageTexts.MsgPropertyWriteFailed, 885));
+        ShowPropertyWriteFailed();
         return;
     }
     // A failed command is reported by the main window's event handlers.

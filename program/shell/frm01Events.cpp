@@ -91,8 +91,9 @@ void frm01::mDali_DeviceInfoEvent(const corlink::TypDeviceInfo& info) {
     setState(*form, DeviceInfoView::RunState, runStateText(info.RunState));
 }
 
+// A transfer that ended in error: text 920, logged under its text id.
 void frm01::mDali_DownUpLoad(corlink::TypLoadProc TypLoad) {
-    if (TypLoad == corlink::pdError) ShowMessage(1, MessageTexts.MsgCommAborted);
+    if (TypLoad == corlink::pdError) ReportFailure(920, "DownUpLoad", MessageTexts.MsgCommAborted);
 }
 
 void frm01::mDali_LoadEvent(const std::string& loadMsg, std::int32_t param1) {
@@ -115,6 +116,8 @@ void frm01::mDali_LoadEvent(const std::string& loadMsg, std::int32_t param1) {
     }
 }
 
+// The text of the error code (none outside 1..9), logged under the code itself: codes 1 and 9
+// show the same text.
 void frm01::mDali_LoadErrorEvent(corlink::LoadError ErrCode) {
     int id = 0;
     if (ErrCode == corlink::ERR_COMMUNICATION || ErrCode == corlink::ERR_LOAD) {
@@ -122,7 +125,7 @@ void frm01::mDali_LoadErrorEvent(corlink::LoadError ErrCode) {
     } else if (ErrCode >= corlink::ERR_NOCONNECTION && ErrCode <= corlink::ERR_USER) {
         id = 879 + ErrCode;
     }
-    ShowMessage(1, id ? Text(id) : std::string());
+    ReportFailure(ErrCode, "LoadErrorEvent", id ? Text(id) : std::string());
 }
 
 }  // namespace corvane

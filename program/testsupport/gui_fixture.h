@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ConnectionDialog.h"
+#include "ErrorLog.h"
 #include "FileDialog.h"
 #include "FormTimer.h"
 #include "Forms.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -27,6 +29,14 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace corvane {
+
+inline void PrintTo(const ErrorRecord& e, std::ostream* os) {
+    *os << '{' << e.number << ", \"" << e.source << "\", \"" << e.description << "\"}";
+}
+
+}  // namespace corvane
 
 namespace corvane::test {
 
@@ -122,6 +132,32 @@ inline QList<int> ExpandedNodes(const frm01& w) {
     return indexes;
 }
 
+// The lines logged under "corvane.errors" while this lives; the log, its rules and the message
+// handler are put back afterwards, however the test ends.
+class ErrorLines {
+public:
+    ErrorLines() : previous_(qInstallMessageHandler(collect)) {
+        InstallErrorLog();
+        current_ = &lines;
+    }
+    ~ErrorLines() {
+        QLoggingCategory::setFilterRules({});
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+        SetErrorLog({});
+    }
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+    QStringList lines;
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (current_ && QLatin1String(context.category) == QLatin1String("corvane.errors")) *current_ << message;
+    }
+    static inline QStringList* current_ = nullptr;
+    QtMessageHandler previous_;
+};
+
 class Gui : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,8 +178,9 @@ protected:
             return a;
         });
         ExpectNoModalDialog();
-        SetErrorLog([](const ErrorRecord& error) {
+        SetErrorLog([this](const ErrorRecord& error) {
             if (error.number == errFormNotRegistered) ADD_FAILURE() << error.description;
+            logged.push_back(error);
         });
         // Each file dialog takes the next answer of `files` ("" = cancel).
         SetFileDialog([this](const FileDialogRequest& request) {
@@ -202,6 +239,7 @@ protected:
     const QByteArray savedHome = qgetenv("HOME"), savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     const bool configHomeSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     std::vector<Shown> shown;
+    std::vector<ErrorRecord> logged;
     std::deque<int> answers;
     std::deque<QString> files;
     std::vector<FileDialogRequest> fileRequests;

@@ -93,6 +93,11 @@ void ReportError(std::int32_t number) { ReportError(errorCodeText(), number); }
 
 void ReportError(const std::exception& e, const std::string& leadText) { report(ErrorOf(e), leadText); }
 
+void ReportFailure(std::int32_t code, const std::string& source, const std::string& text) {
+    LogError({code, source, text});
+    ShowMessage(1, text);
+}
+
 bool Trap(const std::function<void()>& f, const std::string& leadText) {
     ErrorRecord error;
     try {

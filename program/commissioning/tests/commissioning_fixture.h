@@ -33,6 +33,7 @@ protected:
         RegisterCommissioningForms();
         main = start(kGerman);
         shown.clear();
+        logged.clear();
     }
 
     void TearDown() override {

@@ -148,17 +148,20 @@ TEST_F(EVGAssign, UnconfirmedAssignmentShowsMessage885AndStoresNothing) {
     d->TimerEVGAssign->Fire();
     ASSERT_EQ(texts(), std::vector<std::string>{Text(885)});
     EXPECT_EQ(shown[0].style, styleOkExclamation);
+    EXPECT_EQ(logged, (std::vector<ErrorRecord>{{885, "frmEVGAssign", Text(885)}}));
     EXPECT_EQ(project().DaliGruppe(6).Gruppe, 16);
     EXPECT_FALSE(project().GetChangeFlag());
 
     // A failed poll: no message of its own, the wait text stays, the button can be used again.
     shown.clear();
+    logged.clear();
     select(1);
     d->ComboGruppe->setCurrentIndex(1);
     d->InfoOK->click();
     line().failOpen(busdriver::openNoDevice);
     d->TimerEVGAssign->Fire();
     EXPECT_EQ(texts(), std::vector<std::string>{Text(881)});  // the main window's transfer message only
+    EXPECT_EQ(logged, (std::vector<ErrorRecord>{{2, "LoadErrorEvent", Text(881)}}));
     EXPECT_FALSE(d->LabelInfo->isHidden());
     EXPECT_TRUE(d->InfoOK->isEnabled());
     EXPECT_EQ(project().DaliGruppe(1).Gruppe, 16);

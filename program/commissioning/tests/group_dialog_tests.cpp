@@ -134,6 +134,7 @@ TEST_F(GroupDialogs, BatchStopsAtTheFirstUnconfirmedBallast) {
     d->InfoOK->click();
     ASSERT_EQ(texts(), std::vector<std::string>{Text(885)});
     EXPECT_EQ(shown[0].style, styleOkExclamation);
+    EXPECT_EQ(logged, (std::vector<ErrorRecord>{{885, "frmGrpAssign", Text(885)}}));
     EXPECT_EQ(project().DaliGruppe(2).Gruppe, 0);
     EXPECT_EQ(project().DaliGruppe(3).Gruppe, 2);
     EXPECT_EQ(project().DaliGruppe(4).Gruppe, 16);

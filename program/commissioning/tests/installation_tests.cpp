@@ -157,6 +157,9 @@ TEST_F(Commissioning, PostInstallationCountsRemovedAndNewBallastsAndKeepsTheName
     EXPECT_EQ(main->TreeView1->Node(12)->text(0), "EVG 5");  // under group 4
 }
 
+// A failed poll shows text 880 (logged as shown, after the main window's message) and frees the
+// close button, but the run goes on: the polls that still find the search going on leave 880
+// standing; the finished reply replaces it with 706, shown while the end command runs.
 TEST_F(Commissioning, FailedPollShowsTheFailureUntilTheSearchFinishes) {
     useGatewayAddress();
     auto d = open<frmNachinstallation>("frmNachinstallation");
@@ -165,16 +168,70 @@ TEST_F(Commissioning, FailedPollShowsTheFailureUntilTheSearchFinishes) {
     d->TimerNeuinstallation->Fire();
     const std::vector<std::string> failure = {Text(881)};
     EXPECT_EQ(texts(), failure);  // the main window's messages of the failed transfer
-    EXPECT_EQ(d->LabelInfo->text(), "Fehler in der Kommunikation");
+    const std::vector<ErrorRecord> log{{2, "LoadErrorEvent", Text(881)},
+                                       {880, "frmNachinstallation", "Fehler in der Kommunikation"}};
+    EXPECT_EQ(logged, log);
     EXPECT_TRUE(d->ComClose->isEnabled());
     EXPECT_FALSE(d->ComUpLoad->isEnabled());  // the run goes on
     EXPECT_TRUE(d->TimerNeuinstallation->Enabled());
 
+    // The progress line after each tick and during each gateway call, wherever it changed.
     line().clearFaults();
-    runToEnd(*d);
-    EXPECT_EQ(d->LabelInfo->text(), "Nachinstallation beendet");
+    QStringList seen;
+    const auto note = [&] {
+        if (seen.isEmpty() || seen.back() != d->LabelInfo->text()) seen << d->LabelInfo->text();
+    };
+    corlink::setMessagePump(note);
+    note();
+    int ticks = 0;
+    for (; d->Running() && ticks < 10; ++ticks) {
+        d->TimerNeuinstallation->Fire();
+        note();
+    }
+    corlink::setMessagePump({});
+    EXPECT_EQ(ticks, 4);  // three polls find the search going on
+    EXPECT_EQ(seen, (QStringList{"Fehler in der Kommunikation", "Suche nach EVGs beendet - bitte warten .....",
+                                 "Nachinstallation wird beendet .....", "Nachinstallation beendet"}));
     EXPECT_EQ(d->LabelInfo2->text(), "Anzahl der neuen EVGs: 5");
     EXPECT_EQ(texts(), failure);
+    EXPECT_EQ(logged, log);
+}
+
+// A search that the first poll finds finished ends the run in that tick: the counts, the end
+// command and the read-back, the bar at 24 and the closing text.
+TEST_F(Commissioning, RunEndingAtTheFirstPoll) {
+    const struct {
+        const char* dialog;
+        QStringList counts;
+        QString ended;
+    } runs[] = {{"frmNeuinstallation", {"Anzahl der gefundenen EVGs: 5"}, "Neuistallation beendet"},
+                {"frmNachinstallation",
+                 {QString::fromUtf8("Anzahl der gelöschten EVGs: 0"), "Anzahl der neuen EVGs: 5"},
+                 "Nachinstallation beendet"}};
+    useGatewayAddress();
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.dialog);
+        line().reset();
+        line().configure("polls=0");
+        project().ClearChangeFlag();
+        QPointer<InstallationDialog> d = open<InstallationDialog>(r.dialog);
+        answers = {msgYes};  // the loss question of the new installation
+        d->ComUpLoad->click();
+        line().clearTrace();
+        d->TimerNeuinstallation->Fire();
+        EXPECT_FALSE(d->Running());
+        EXPECT_FALSE(d->TimerNeuinstallation->Enabled());
+        EXPECT_EQ(operations(), 3);  // the poll, the end command, the read-back
+        EXPECT_EQ(d->ProgressNeuinstallation->value(), 24);
+        EXPECT_EQ(d->LabelInfo->text(), r.ended);
+        QStringList counts;
+        for (const char* name : {"LabelInfo1", "LabelInfo2"})
+            if (const auto* label = d->findChild<QLabel*>(name)) counts << label->text();
+        EXPECT_EQ(counts, r.counts);
+        EXPECT_EQ(project().Header().Bestellnummer, "4177");  // stamped
+        closeNow(d);
+    }
+    EXPECT_TRUE(logged.empty());
 }
 
 TEST_F(Commissioning, InstallationProgressStaysInRangeAndCountsEachRunAnew) {

@@ -149,6 +149,7 @@ TEST_F(SceneAndDeviceInfo, FailedSceneTableWriteSendsNoCommandAndFreesTheDialog)
     // The main window's transfer message, then the dialog's own.
     ASSERT_EQ(texts(), (std::vector<std::string>{Text(881), Text(885)}));
     EXPECT_EQ(shown.back().title, Text(990));
+    EXPECT_EQ(logged, (std::vector<ErrorRecord>{{2, "LoadErrorEvent", Text(881)}, {885, "frmScene", Text(885)}}));
     EXPECT_EQ(sceneBytes(project().DaliScene(5)), (std::pair<int, int>{0x00, 0x80}));
     EXPECT_TRUE(d->ComClose->isEnabled());
     EXPECT_FALSE(d->LabelInfo->isVisible());  // no "please wait" left once nothing runs

@@ -107,27 +107,29 @@ TEST_F(Commissioning, TransferRunsOnceWhatEverArrivesDuringIt) {
 // Only a job that the engine filed as failed zeroes the date of its direction; a connection that
 // never opened files none. The main window shows the transfer's messages, those of a read into a
 // scratch project as well: the error code's text (a driver call refused is a trapped error, code
-// 1), then 920 for a job that ended in error.
+// 1), then 920 for a job that ended in error. Each message is logged as shown, under its code.
 TEST_F(Commissioning, FailedTransferKeepsTheDialogOpenAndTheProjectAsItWas) {
     struct Case {
         const char* dialog;
         const char* fault;
         std::function<void()> inject;
-        bool unsaved;               // the save question comes first, answered No
-        double upload, download;    // the header's dates afterwards
-        std::vector<int> messages;  // after the save question
+        bool unsaved;                       // the save question comes first, answered No
+        double upload, download;            // the header's dates afterwards
+        std::vector<ErrorRecord> reported;  // the main window's messages after the save question
     };
     constexpr double kUpload = 45001.25, kDownload = 45002.5;
     const auto readRefused = [] { line().failCall(1, busdriver::statusFailed, "Read "); };
     const auto writeRefused = [] { line().failCall(1, busdriver::statusFailed, "Write "); };
     const auto noConnection = [] { line().failOpen(busdriver::openNoDevice); };
+    const std::vector<ErrorRecord> notAnswered{{2, "LoadErrorEvent", Text(881)}};
+    const std::vector<ErrorRecord> refused{{1, "LoadErrorEvent", Text(880)}, {920, "DownUpLoad", Text(920)}};
     const Case cases[] = {
-        {"frmUpload", "no connection", noConnection, true, kUpload, kDownload, {881}},
-        {"frmUpload", "read refused", readRefused, false, 0, kDownload, {880, 920}},
-        {"frmUpload", "read refused", readRefused, true, 0, kDownload, {880, 920}},
-        {"frmDownload", "no connection", noConnection, false, kUpload, kDownload, {881}},
-        {"frmDownload", "write refused", writeRefused, true, kUpload, 0, {880, 920}},
-        {"frmDownload", "write refused", writeRefused, false, kUpload, 0, {880, 920}},
+        {"frmUpload", "no connection", noConnection, true, kUpload, kDownload, notAnswered},
+        {"frmUpload", "read refused", readRefused, false, 0, kDownload, refused},
+        {"frmUpload", "read refused", readRefused, true, 0, kDownload, refused},
+        {"frmDownload", "no connection", noConnection, false, kUpload, kDownload, notAnswered},
+        {"frmDownload", "write refused", writeRefused, true, kUpload, 0, refused},
+        {"frmDownload", "write refused", writeRefused, false, kUpload, 0, refused},
     };
     useGatewayAddress();
     for (const Case& c : cases) {
@@ -144,6 +146,7 @@ TEST_F(Commissioning, FailedTransferKeepsTheDialogOpenAndTheProjectAsItWas) {
         const std::vector<corlink::TypDaliGruppe> before = ballasts();
         const corlink::TypDaliScene scene = project().DaliScene(2);
         shown.clear();
+        logged.clear();
         answers = {msgNo, msgNo};
         c.inject();
         QPointer<RunDialog> d = open<RunDialog>(c.dialog);
@@ -151,8 +154,11 @@ TEST_F(Commissioning, FailedTransferKeepsTheDialogOpenAndTheProjectAsItWas) {
         EXPECT_EQ(!shown.empty() && shown[0].text == Text(901), c.unsaved);
         std::vector<std::string> messages;
         if (c.unsaved) messages.push_back(Text(901));
-        for (const int id : c.messages) messages.push_back(Text(id));
+        std::vector<ErrorRecord> log = c.reported;
+        for (const ErrorRecord& m : c.reported) messages.push_back(m.description);
         EXPECT_EQ(texts(), messages);
+        log.push_back({880, c.dialog, Text(880)});  // the dialog's progress line
+        EXPECT_EQ(logged, log);
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->LabelInfo->text(), "Fehler in der Kommunikation");
         EXPECT_TRUE(d->ComUpLoad->isEnabled());

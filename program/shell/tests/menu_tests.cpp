@@ -1,7 +1,6 @@
 // The main window's menu and toolbar: New, Open, Save, Save As with the save question and the
 // file dialogs, the bus interface choice, and the openers of the other dialogs.
 #include "DeviceSelection.h"
-#include "ErrorLog.h"
 #include "FormTexts.h"
 #include "Forms.h"
 #include "ModelTables.h"
@@ -27,32 +26,6 @@ using namespace corvane;
 using namespace corvane::test;
 
 namespace {
-
-// The lines logged under "corvane.errors" while this lives; the log, its rules and the message
-// handler are put back afterwards, however the test ends.
-class ErrorLines {
-public:
-    ErrorLines() : previous_(qInstallMessageHandler(collect)) {
-        InstallErrorLog();
-        current_ = &lines;
-    }
-    ~ErrorLines() {
-        QLoggingCategory::setFilterRules({});
-        qInstallMessageHandler(previous_);
-        current_ = nullptr;
-        SetErrorLog({});
-    }
-    ErrorLines(const ErrorLines&) = delete;
-    ErrorLines& operator=(const ErrorLines&) = delete;
-    QStringList lines;
-
-private:
-    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (current_ && QLatin1String(context.category) == QLatin1String("corvane.errors")) *current_ << message;
-    }
-    static inline QStringList* current_ = nullptr;
-    QtMessageHandler previous_;
-};
 
 corlink::TypHeader describedHeader() {
     return {.ProjektBeschreibung = "Hall 3",
@@ -460,9 +433,10 @@ TEST_F(Gui, InterfaceChoiceTakesTheSimulatedLineAndCancelKeepsThePreviousChoice)
 }
 
 // A reported error keeps its message and also goes to the error log with its number, source and
-// description (the project's interface error has its number only); the log is silent until its
-// category's info level is enabled.
-TEST_F(Gui, AReportedErrorIsLoggedWithItsSourceAndDescriptionWhenTheLogIsEnabled) {
+// description (the project's interface error has its number only); so does the message of a failed
+// gateway command, with its code and its text as shown. The log is silent until its category's info
+// level is enabled.
+TEST_F(Gui, ReportedErrorsAndGatewayFailuresAreLoggedWhenTheLogIsEnabled) {
     auto w = start(kEnglish);
     const QString cut = dir.filePath("cut.dal");
     writeProject(cut, "517104", "11", 6);
@@ -487,6 +461,13 @@ TEST_F(Gui, AReportedErrorIsLoggedWithItsSourceAndDescriptionWhenTheLogIsEnabled
              w->mnuGeraetLaden->trigger();
          },
          "Please contact manufacturer: error code Interface 62", "error 62, source \"\": "},
+        {"the gateway does not answer at the project's address",
+         [&] {
+             EditHeader(w->mDali(), [](corlink::TypHeader& h) { h.phyAdr = 0x1105; });  // 1.1.5
+             w->mDali().StartDownUpLoad(corlink::pdDownLoad, EDI, EDIPara);
+         },
+         "Connection was not possible. Please check the interface!",
+         "error 2, source \"LoadErrorEvent\": Connection was not possible. Please check the interface!"},
     };
     ErrorLines log;
     QStringList& lines = log.lines;

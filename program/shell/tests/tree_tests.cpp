@@ -328,13 +328,16 @@ TEST_F(Gui, TransferErrorsBecomeMessages) {
                                "cancel by user",
                                "Error in communication",
                                ""};
+    // Each is logged under its code (1 and 9 share a text) with the text as shown.
     for (int code = 0; code <= 10; ++code) {
         shown.clear();
+        logged.clear();
         w->mDali_LoadErrorEvent(static_cast<corlink::LoadError>(code));
         ASSERT_EQ(shown.size(), 1u) << code;
         EXPECT_EQ(shown[0].style, kOkExclamation);
         EXPECT_EQ(shown[0].text, english[code]) << code;
         EXPECT_EQ(shown[0].title, "advice");
+        EXPECT_EQ(logged, (std::vector<ErrorRecord>{{code, "LoadErrorEvent", english[code]}}));
     }
     // The texts are fetched when the event comes, in the language then in force.
     LanguageOffset = kGerman;
@@ -346,11 +349,14 @@ TEST_F(Gui, TransferErrorsBecomeMessages) {
     EXPECT_EQ(shown.back().text, "Please contact manufacturer: error code Interface 9");
 
     shown.clear();
+    logged.clear();
     for (auto t : {corlink::pdDownLoad, corlink::pdupLoad, corlink::pdDeviceInfo}) w->mDali_DownUpLoad(t);
     EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(logged.empty());
     w->mDali_DownUpLoad(corlink::pdError);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "communication failure");
+    EXPECT_EQ(logged, (std::vector<ErrorRecord>{{920, "DownUpLoad", "communication failure"}}));
 }
 
 TEST_F(Gui, DeviceInformationAndItsProgress) {

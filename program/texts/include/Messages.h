@@ -40,6 +40,7 @@ struct ErrorRecord {
     std::int32_t number = 0;
     std::string source;
     std::string description;
+    friend bool operator==(const ErrorRecord&, const ErrorRecord&) = default;
 };
 
 // The error number of an exception: an automation error keeps its number; out of memory
@@ -64,6 +65,11 @@ void LogError(const ErrorRecord& error) noexcept;
 void ReportError(std::int32_t number);
 void ReportError(const std::string& leadText, std::int32_t number);
 void ReportError(const std::exception& e, const std::string& leadText = {});
+
+// The message of a failed gateway command or transfer (kind 1): logged first as an error whose
+// number is the message's code and whose description is the text as shown, with what reported it
+// as the source.
+void ReportFailure(std::int32_t code, const std::string& source, const std::string& text);
 
 // Runs f and reports any error it raises with the error convention (leadText: text 907 when
 // empty). Returns true when f ran to its end. Nothing escapes: no error ends the program.
