@@ -54,17 +54,17 @@ TEST(BusEventTexts, ProgressTextsOfEveryEventId) {
 TEST_F(BusEventHandlers, EachEngineEventRunsTheMessagesOnceAroundItsText) {
     pumpAction = [this] { events.sequence.push_back("pump"); };
     corbus::brimEibEvents& engineSink = ListsAndTablesTestAccess::busEvents(p);
+    // The engine's date (not the clock's) and its two numbers are passed on unchanged.
+    constexpr double kRaised = 44000.75;
     const auto raise = [&](std::int32_t id, std::int32_t p1, std::int32_t p2) {
         events = Recorder{};
-        engineSink.EventError(static_cast<corbus::enumEventID>(id), p1, p2, kBuilt);
+        engineSink.EventError(static_cast<corbus::enumEventID>(id), p1, p2, kRaised);
     };
     const auto expect = [&](std::int32_t id, std::int32_t p1, std::int32_t p2, const std::string& text,
                             LoadError code) {
         raise(id, p1, p2);
         EXPECT_EQ(events.sequence, (std::vector<std::string>{"LoadErrorEvent", "pump"})) << id;
-        ASSERT_EQ(events.loadErrors.size(), 1u) << id;
-        EXPECT_EQ(events.loadErrors[0].first, text) << id;
-        EXPECT_EQ(events.loadErrors[0].second, code) << id;
+        EXPECT_EQ(events.loadErrors, (std::vector<BusEvent>{{text, p1, p2, kRaised, code}})) << id;
     };
     expect(19, static_cast<std::int32_t>(0x80004005u), 7, "Allgemeiner Fehler Param1:\t80004005\tParam2:7",
            ERR_COMMUNICATION);
@@ -85,9 +85,9 @@ TEST_F(BusEventHandlers, EachEngineEventRunsTheMessagesOnceAroundItsText) {
     // for an id outside 1..18).
     for (const auto& [id, text] : {std::pair<std::int32_t, std::string>{3, " Beginn Upload\t\tProps:0/2"}, {19, " "}}) {
         events = Recorder{};
-        engineSink.EventLoad(static_cast<corbus::enumEventID>(id), 2, 0, kBuilt);
+        engineSink.EventLoad(static_cast<corbus::enumEventID>(id), 2, 0, kRaised);
         EXPECT_EQ(events.sequence, (std::vector<std::string>{"pump", "LoadEvent"})) << id;
-        EXPECT_EQ(events.loads, std::vector<std::string>{text}) << id;
+        EXPECT_EQ(events.loads, (std::vector<BusEvent>{{text, 2, 0, kRaised}})) << id;
     }
 }
 

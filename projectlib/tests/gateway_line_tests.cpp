@@ -36,25 +36,30 @@ TEST_F(GatewayLine, TableDownloadWrites38PiecesAndTableUploadReads38) {
     EXPECT_EQ(propertyCalls("Write"), tableCalls("Write", "3"));
     EXPECT_TRUE(propertyCalls("Read").empty());
     EXPECT_EQ(line().openConnections(), 0);
-    // Engine events 7, 6, 6, 8, 11; its result 9 (DownloadDone) comes back as pdDownLoad.
-    EXPECT_EQ(events.loads,
-              (std::vector<std::string>{" Begin Download\t\tProps:0/2", " Property geschrieben\tObj.ID:4\t\tProp.ID:51",
-                                        " Property geschrieben\tObj.ID:4\t\tProp.ID:56", " Ende Download\t\tProps:2/2",
-                                        " Verbindung geschlossen\tPhys.Addr:1101"}));
+    // Engine events 7, 6, 6, 8, 11 with their numbers (items; object and property; items and items
+    // done; address) and the time each was raised: the first one's message pump moves the clock on.
+    // Its result 9 (DownloadDone) comes back as pdDownLoad.
+    EXPECT_EQ(events.loads, (std::vector<BusEvent>{{" Begin Download\t\tProps:0/2", 2, 0, kBuilt},
+                                                   {" Property geschrieben\tObj.ID:4\t\tProp.ID:51", 4, 51, kLoaded},
+                                                   {" Property geschrieben\tObj.ID:4\t\tProp.ID:56", 4, 56, kLoaded},
+                                                   {" Ende Download\t\tProps:2/2", 2, 2, kLoaded},
+                                                   {" Verbindung geschlossen\tPhys.Addr:1101", kGateway, 0, kLoaded}}));
     ASSERT_EQ(events.downUpLoads.size(), 1u);
     EXPECT_EQ(events.downUpLoads[0].TypLoad, pdDownLoad);
 
     line().clearTrace();
     events = Recorder{};
+    now = kBuilt;
     ASSERT_EQ(p.StartDownUpLoad(pdupLoad, kEdi, kPara), 1);
     EXPECT_EQ(propertyCalls("Read").size(), 38u);
     EXPECT_EQ(propertyCalls("Read"), tableCalls("Read", "4"));
     EXPECT_TRUE(propertyCalls("Write").empty());
     // Engine events 3, 2, 2, 4, 11; its result 8 (UploadDone) comes back as pdupLoad.
-    EXPECT_EQ(events.loads,
-              (std::vector<std::string>{" Beginn Upload\t\tProps:0/2", " Property geladen\t\tObj.ID:4\t\tProp.ID:51",
-                                        " Property geladen\t\tObj.ID:4\t\tProp.ID:56", " Ende Upload\t\tProps:2/2",
-                                        " Verbindung geschlossen\tPhys.Addr:1101"}));
+    EXPECT_EQ(events.loads, (std::vector<BusEvent>{{" Beginn Upload\t\tProps:0/2", 2, 0, kBuilt},
+                                                   {" Property geladen\t\tObj.ID:4\t\tProp.ID:51", 4, 51, kLoaded},
+                                                   {" Property geladen\t\tObj.ID:4\t\tProp.ID:56", 4, 56, kLoaded},
+                                                   {" Ende Upload\t\tProps:2/2", 2, 2, kLoaded},
+                                                   {" Verbindung geschlossen\tPhys.Addr:1101", kGateway, 0, kLoaded}}));
     ASSERT_EQ(events.downUpLoads.size(), 1u);
     EXPECT_EQ(events.downUpLoads[0].TypLoad, pdupLoad);
     // The connection took the interface and the job's target as the project passed them.

@@ -92,7 +92,13 @@ TEST_F(GatewayOperation, TablesCommandsAndScenesFollowTheOutcomeTableBothWays) {
             EXPECT_EQ(run(op, direction), -1);
             EXPECT_EQ(events.outcome(), kErrorThenDownUpLoad);
             expectDownUpLoad(events, pdError, 0.0);
-            EXPECT_EQ(events.loadErrors.at(0).second, ERR_COMMUNICATION);
+            // A refused driver call is a trapped error: its number, and the region of the item
+            // transfer (7 of a download, 3 of an upload), dated when the engine raised it.
+            ASSERT_EQ(events.loadErrors.size(), 1u);
+            EXPECT_EQ(events.loadErrors[0].code, ERR_COMMUNICATION);
+            EXPECT_EQ(events.loadErrors[0].param1, busdriver::statusFailed);
+            EXPECT_EQ(events.loadErrors[0].param2, down ? 7 : 3);
+            EXPECT_EQ(events.loadErrors[0].dateTime, kLoaded);
             EXPECT_EQ(p.Header().LetzterDownload, down ? 0.0 : 1.0);
             EXPECT_EQ(p.Header().LetzterUpload, down ? 2.0 : 0.0);
             EXPECT_EQ(std::get<1>(snapshot(p)), std::get<1>(before));
@@ -102,7 +108,9 @@ TEST_F(GatewayOperation, TablesCommandsAndScenesFollowTheOutcomeTableBothWays) {
             line().failOpen(busdriver::openNoDevice);
             EXPECT_EQ(run(op, direction), -1);
             EXPECT_EQ(events.outcome(), kErrorOnly);
-            EXPECT_EQ(events.loadErrors.at(0).second, ERR_NOCONNECTION);
+            // The gateway's address and the code Open returned, before any message pump ran.
+            EXPECT_EQ(events.loadErrors, (std::vector<BusEvent>{{"Keine Verbindung Phys.Adr:\t1101\tTip:3", kGateway,
+                                                                 busdriver::openNoDevice, kBuilt, ERR_NOCONNECTION}}));
             EXPECT_EQ(p.Header(), start);
             EXPECT_EQ(ListsAndTablesTestAccess::jobsInEngine(p), 0);
         }
@@ -132,7 +140,7 @@ TEST_F(GatewayOperation, TablesDownloadThenUploadRoundTrip) {
     }
     // Every progress text starts with a blank; the pump ran once per engine event.
     ASSERT_EQ(events.loads.size(), 5u);
-    for (const std::string& text : events.loads) EXPECT_EQ(text.front(), ' ');
+    for (const BusEvent& e : events.loads) EXPECT_EQ(e.text.front(), ' ');
     EXPECT_EQ(pumps, 5);
 
     // Another project reads the same tables back and keeps its own texts.

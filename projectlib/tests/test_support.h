@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,14 +95,26 @@ struct DownUpLoadEvent {
     TypLoadProc TypLoad;
 };
 
+// One LoadEvent or LoadErrorEvent with all it carries (code: none for progress).
+struct BusEvent {
+    std::string text;
+    std::int32_t param1 = 0, param2 = 0;
+    double dateTime = 0;
+    LoadError code{};
+    bool operator==(const BusEvent&) const = default;
+};
+inline void PrintTo(const BusEvent& e, std::ostream* os) {
+    *os << "{\"" << e.text << "\", " << e.param1 << ", " << e.param2 << ", " << e.dateTime << ", " << e.code << '}';
+}
+
 // Records every event; `sequence` keeps their order by name.
 struct Recorder : clsOrvekDaliEvents {
     std::vector<std::string> sequence;
     std::vector<std::int16_t> interfaceErrors;
     std::vector<DownUpLoadEvent> downUpLoads;
     std::vector<TypDeviceInfo> deviceInfos;
-    std::vector<std::string> loads;
-    std::vector<std::pair<std::string, LoadError>> loadErrors;
+    std::vector<BusEvent> loads;
+    std::vector<BusEvent> loadErrors;
     std::function<void()> onLoad;  // runs inside every LoadEvent
 
     void HeaderChanged() override { sequence.push_back("HeaderChanged"); }
@@ -117,14 +130,15 @@ struct Recorder : clsOrvekDaliEvents {
         sequence.push_back("DownUpLoad");
         downUpLoads.push_back({status, Datum, phyAdr, TypLoad});
     }
-    void LoadEvent(const std::string& text, std::int32_t, std::int32_t, double) override {
+    void LoadEvent(const std::string& text, std::int32_t param1, std::int32_t param2, double dateTime) override {
         sequence.push_back("LoadEvent");
-        loads.push_back(text);
+        loads.push_back({text, param1, param2, dateTime});
         if (onLoad) onLoad();
     }
-    void LoadErrorEvent(const std::string& text, std::int32_t, std::int32_t, double, LoadError& code) override {
+    void LoadErrorEvent(const std::string& text, std::int32_t param1, std::int32_t param2, double dateTime,
+                        LoadError& code) override {
         sequence.push_back("LoadErrorEvent");
-        loadErrors.emplace_back(text, code);
+        loadErrors.push_back({text, param1, param2, dateTime, code});
     }
     std::ptrdiff_t count(const std::string& name) const { return std::count(sequence.begin(), sequence.end(), name); }
     // Everything but LoadEvent, in order.
