@@ -2,6 +2,7 @@
 #include "FormTexts.h"
 #include "Forms.h"
 #include "Icons.h"
+#include "Seams.h"
 #include "frmStart.h"
 #include "gui_fixture.h"
 #include "oledate.h"
@@ -9,9 +10,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -281,6 +284,8 @@ TEST_F(Gui, NodeKeysChooseTheirDialogs) {
     EXPECT_TRUE(editor->newInstance);
 }
 
+// The dialog stands beside the tree: Left = the tree's left + its width + 100, Top = the
+// toolbar's height + the tree's top, in twips of the main window's area below its menu bar.
 TEST_F(Gui, ClickOnASceneOpensItsDialog) {
     auto w = start(kGerman);
     w->show();
@@ -290,27 +295,45 @@ TEST_F(Gui, ClickOnASceneOpensItsDialog) {
         return new QDialog;
     });
     QStringList opened;
+    QPoint at;  // where the dialog was placed
     SetModalRunner([&](QDialog& d) {
         opened << d.windowTitle() + "|" + given;
+        at = d.pos();
         w->CreateObjektDataTree();  // the dialog may rebuild the tree while the click is handled
         return 0;
     });
+    const auto besideTheTree = [&] {
+        const QPoint area = w->mapToGlobal(QPoint(0, w->menuBar()->height()));
+        const QPoint tree = w->TreeView1->mapToGlobal(QPoint(0, 0)) - area;
+        const int left = PixelsToTwips(tree.x()) + PixelsToTwips(w->TreeView1->width()) + 100;
+        const int top = PixelsToTwips(w->Toolbar1->height()) + PixelsToTwips(tree.y());
+        return area + QPoint(TwipsToPixels(left), TwipsToPixels(top));
+    };
     // The user opens the scenes and clicks scene 4 (node 28 of the 40).
     w->TreeView1->Node(24)->setExpanded(true);
     QTreeWidgetItem* scene4 = w->TreeView1->Node(28);
     w->TreeView1->scrollToItem(scene4);
     QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(scene4).center());
     EXPECT_EQ(opened, QStringList{"Szene4|3"});
+    EXPECT_EQ(at, besideTheTree());
     EXPECT_EQ(SelectedNodeIndex, 28);
     EXPECT_EQ(w->SelectedNode(), w->TreeView1->Node(28));  // selected again by the dialog's rebuild,
     EXPECT_EQ(ExpandedNodes(*w), (QList<int>{1, 24}));     // inside the scenes node it opened
+
+    // The place follows the tree wherever it stands and however wide it is.
+    for (const QRect& tree : {QRect(40, 25, 333, 300), QRect(7, 90, 150, 200)}) {
+        w->TreeView1->setGeometry(tree);
+        w->TreeView1_NodeClick(*w->TreeView1->Node(28));
+        EXPECT_EQ(at, besideTheTree()) << tree.x() << "," << tree.y() << " width " << tree.width();
+    }
+    opened.clear();
 
     // A ballast node opens nothing but is remembered.
     SetBallast(w->mDali(), 1, 0);
     w->CreateObjektDataTree();
     w->TreeView1_NodeClick(*w->TreeView1->Node(9));
     EXPECT_EQ(SelectedNodeIndex, 9);
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
     RegisterForm("frmScene", {});
     EXPECT_TRUE(shown.empty());
 }
