@@ -1,5 +1,6 @@
 #include "FileDialog.h"
 #include "FormTexts.h"
+#include "Program.h"
 #include "QtMessageBox.h"
 #include "StringTable.h"
 #include "frmSprache.h"
@@ -7,6 +8,7 @@
 #include "frmStart.h"
 #include "gui_fixture.h"
 #include "oledate.h"
+#include "simulated_line.h"
 #include "testing/as_user.h"
 #include "variant.h"
 
@@ -517,6 +519,46 @@ TEST_F(Gui, ProjectFolderIsTheUsersOwnWhateverLiesBesideTheProgram) {
         QDir(program).removeRecursively();
         QDir(home).removeRecursively();
     }
+}
+
+// The start-up that main runs keeps the simulated gateway's state in the user's state folder
+// ($XDG_STATE_HOME, else ~/.local/state, in "corvane"); a state it cannot take is logged with
+// the reason, and the gateway starts empty.
+TEST_F(Gui, TheStartUpKeepsTheGatewaysStateInTheUsersStateFolder) {
+    std::vector<ErrorRecord> logged;
+    const auto startUp = [&] {
+        busdriver::simulatedLine().reset();
+        PrepareApplication();
+        SetMessageBox({});
+        SetErrorLog([&](const ErrorRecord& e) { logged.push_back(e); });
+    };
+    for (const bool stateHome : {true, false}) {
+        const QString folder = stateHome ? dir.filePath("state/corvane") : dir.filePath("home/.local/state/corvane");
+        SCOPED_TRACE(folder.toStdString());
+        stateHome ? qputenv("XDG_STATE_HOME", dir.filePath("state").toUtf8()) : qunsetenv("XDG_STATE_HOME");
+        startUp();
+        auto w = start(kEnglish);
+        EditHeader(w->mDali(), [](corlink::TypHeader& h) { h.phyAdr = 0x1101; });
+        SetBallast(w->mDali(), 0, 3);
+        ASSERT_EQ(w->mDali().StartDownUpLoad(corlink::pdDownLoad, "1", "1"), 1);
+        const QString file = folder + "/line-1.1.1-517104-5-7.state";
+        EXPECT_TRUE(QFileInfo(file).isFile());
+
+        QFile spoilt(file);
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        spoilt.write("spoilt");
+        spoilt.close();
+        startUp();
+        ASSERT_EQ(w->mDali().StartDownUpLoad(corlink::pdupLoad, "1", "1"), 1);
+        EXPECT_EQ(w->mDali().DaliGruppe(0).Gruppe, 255);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].number, 321);
+        EXPECT_EQ(logged[0].source, "Simulated KNX line");
+        EXPECT_EQ(logged[0].description, "The simulated gateway's state " + file.toStdString() +
+                                             " is no state of this program; the gateway starts empty");
+        logged.clear();
+    }
+    busdriver::simulatedLine().reset();
 }
 
 TEST_F(Gui, SplashStartsTheMainWindowOnceAtItsFirstTickAndReleasesItsPicture) {
