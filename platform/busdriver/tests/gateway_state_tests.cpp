@@ -97,9 +97,12 @@ void useEveryPart(Program& run) {
 
 TEST(GatewayState, EverythingTheGatewayHoldsIsThereInTheNextRunOfTheLine) {
     Folder folder;
+    const fs::path leftover = folder.dir / ("." + std::string(kFile) + ".Xy12Zw");  // of a program killed writing
+    std::ofstream(leftover) << "x";
     Program yesterday(folder.dir);
     useEveryPart(yesterday);
     ASSERT_EQ(yesterday.line.gateway().channel().busyReads, 2);
+    EXPECT_FALSE(fs::exists(leftover));
     // The same line with another timing: the same gateway; another seed: another line, empty.
     Program today(folder.dir, "polls=0");
     expectSameMemory(today.line.gateway(), yesterday.line.gateway());
