@@ -20,10 +20,10 @@ namespace {
 
 constexpr std::uint8_t kMagic[8] = {'C', 'O', 'R', 'V', 'G', 'A', 'T', 'E'};
 constexpr std::size_t kModelDigits = 10;
-constexpr std::size_t kLineOffset = 10;                                 // after the magic and the version
-constexpr std::size_t kLineSize = 2 + 1 + kModelDigits + 1 + 4;         // address, model, ballasts, seed
-constexpr std::size_t kLengthOffset = kLineOffset + kLineSize;          // 28
-constexpr std::size_t kHeaderSize = kLengthOffset + 4;                  // 32
+constexpr std::size_t kLineOffset = 10;                          // after the magic and the version
+constexpr std::size_t kLineSize = 2 + 1 + kModelDigits + 1 + 4;  // address, model, ballasts, seed
+constexpr std::size_t kLengthOffset = kLineOffset + kLineSize;   // 28
+constexpr std::size_t kHeaderSize = kLengthOffset + 4;           // 32
 constexpr std::size_t kTablesSize = kTableSlots * 4 + kSceneCount * 2 + 4 + 3 + 3 + 2 + 1;  // up to the count
 constexpr std::size_t kBallastSize = 3 + 1 + 1 + kSceneCount;
 constexpr std::size_t kChecksumSize = 4;
@@ -192,7 +192,8 @@ std::optional<std::string> decodeGatewayState(const std::uint8_t* data, std::siz
     const std::vector<std::uint8_t> expected = lineBytes(line);
     if (!std::equal(expected.begin(), expected.end(), data + kLineOffset)) return "belongs to another line";
     const std::size_t count = gateway.line.size();
-    if (end != kHeaderSize + kTablesSize + count * kBallastSize + kChecksumSize || data[kHeaderSize + kTablesSize - 1] != count)
+    if (end != kHeaderSize + kTablesSize + count * kBallastSize + kChecksumSize ||
+        data[kHeaderSize + kTablesSize - 1] != count)
         return "holds another number of ballasts than the line's " + std::to_string(count);
 
     Reader r{data + kHeaderSize};
@@ -286,8 +287,10 @@ void StateStore::end(const LineConfig& line, const DaliGateway& gateway) noexcep
 
 StateStore::Look StateStore::look(const fs::path& file) const {
     const auto refused = [&](std::int32_t number, const std::string& why) {
-        return Look{Look::refused, number, {}, "The simulated gateway's state " + file.string() + " " + why +
-                                                   "; the gateway starts empty"};
+        return Look{Look::refused,
+                    number,
+                    {},
+                    "The simulated gateway's state " + file.string() + " " + why + "; the gateway starts empty"};
     };
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {

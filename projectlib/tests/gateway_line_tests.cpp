@@ -70,24 +70,20 @@ TEST_F(GatewayLine, TableDownloadWrites38PiecesAndTableUploadReads38) {
 // in this one with the same state folder: the gateway keeps what it took, as a gateway does
 // through a restart of the tool.
 TEST_F(GatewayLine, TheNextRunFindsWhatTheGatewayTookInTheRunBefore) {
-    const auto send = [](clsOrvekDali& q, std::uint8_t code, std::uint8_t a = 0, std::uint8_t b = 0) {
-        return q.StartNeuinstallation(pdDownLoad, kEdi, kPara, TypDaliCommand{code, a, b}) >= 0;
-    };
-    const auto poll = [](clsOrvekDali& q) {
-        q.StartNeuinstallation(pdupLoad, kEdi, kPara, {});
+    // Sends a command; with `polls`, polls until the reply is finished (or the polls run out).
+    const auto command = [](clsOrvekDali& q, std::uint8_t code, std::uint8_t a = 0, std::uint8_t b = 0, int polls = 0) {
+        if (q.StartNeuinstallation(pdDownLoad, kEdi, kPara, TypDaliCommand{code, a, b}) < 0) return TypDaliCommand{};
+        for (int i = 0;
+             i < polls && q.StartNeuinstallation(pdupLoad, kEdi, kPara, {}) >= 0 && q.daliCommand().Byte1 != 0xFF;
+             ++i) {
+        }
         return q.daliCommand();
     };
-    // A new installation: command 1, polls until it is finished with 5 ballasts found, command 3;
-    // then ballast `slot` is assigned to `group` (command 5, one poll).
+    // A new installation that finds the 5 ballasts, ended with command 3, and one assignment.
     const auto install = [&](clsOrvekDali& q, std::uint8_t slot, std::uint8_t group) {
-        bool ok = send(q, 1);
-        TypDaliCommand r;
-        for (int i = 0; ok && i < 10 && (r = poll(q)).Byte1 != 0xFF; ++i) {
-        }
-        return ok && r == TypDaliCommand{0xFF, 5, 0} && send(q, 3) && send(q, 5, slot, group) &&
-               poll(q).Byte1 == 0xFF;
+        return command(q, 1, 0, 0, 10) == TypDaliCommand{0xFF, 5, 0} && command(q, 3).Byte1 == 0xFF &&
+               command(q, 5, slot, group, 1).Byte1 == 0xFF;
     };
-    const auto upload = [&](clsOrvekDali& q) { return q.StartDownUpLoad(pdupLoad, kEdi, kPara) == 1; };
     const struct {
         const char* what;
         std::function<bool(clsOrvekDali&)> yesterday;
@@ -95,52 +91,48 @@ TEST_F(GatewayLine, TheNextRunFindsWhatTheGatewayTookInTheRunBefore) {
     } days[] = {
         {"download, then upload: the tables come back",
          [](clsOrvekDali& q) { return fillTables(q), q.StartDownUpLoad(pdDownLoad, kEdi, kPara) == 1; },
-         [&](clsOrvekDali& q) {
-             ASSERT_TRUE(upload(q));
+         [](clsOrvekDali& q) {
+             ASSERT_EQ(q.StartDownUpLoad(pdupLoad, kEdi, kPara), 1);
              for (std::int16_t i = 0; i < 64; ++i) {
                  const TypDaliGruppe g = q.DaliGruppe(i);
                  EXPECT_EQ(std::vector<int>({g.Gruppe, g.pAdrL, g.pAdrM, g.pAdrH}),
-                           std::vector<int>({i % 17, i, i + 64, i + 128})) << i;
+                           std::vector<int>({i % 17, i, i + 64, i + 128}))
+                     << i;
              }
-             for (std::int16_t i = 0; i < 16; ++i) {
-                 EXPECT_EQ(q.DaliScene(i).Byte1, i);
-                 EXPECT_EQ(q.DaliScene(i).Byte2, 0x80 | i);
-             }
+             for (std::int16_t i = 0; i < 16; ++i)
+                 EXPECT_EQ(std::vector<int>({q.DaliScene(i).Byte1, q.DaliScene(i).Byte2}),
+                           std::vector<int>({i, 0x80 | i}));
          }},
         {"installation, then post installation: nothing removed, nothing new, the assignment kept",
          [&](clsOrvekDali& q) { return install(q, 2, 7); },
          [&](clsOrvekDali& q) {
-             ASSERT_TRUE(send(q, 2));
-             TypDaliCommand r;
-             for (int i = 0; i < 10 && (r = poll(q)).Byte1 != 0xFF; ++i) {
-             }
-             EXPECT_EQ(r, (TypDaliCommand{0xFF, 0, 0}));
-             ASSERT_TRUE(upload(q));
+             EXPECT_EQ(command(q, 2, 0, 0, 10), (TypDaliCommand{0xFF, 0, 0}));
+             ASSERT_EQ(q.StartDownUpLoad(pdupLoad, kEdi, kPara), 1);
              for (std::int16_t i = 0; i < 6; ++i) EXPECT_EQ(q.DaliGruppe(i).Gruppe, i == 2 ? 7 : i < 5 ? 16 : 255) << i;
          }},
         {"a group's level set (60 %), then read back",
-         [&](clsOrvekDali& q) { return install(q, 0, 3) && send(q, 8, 3, 153); },
+         [&](clsOrvekDali& q) { return install(q, 0, 3) && command(q, 8, 3, 153).Byte1 == 0xFF; },
          [&](clsOrvekDali& q) {
-             ASSERT_TRUE(send(q, 12, 3));
-             const TypDaliCommand r = poll(q);
+             const TypDaliCommand r = command(q, 12, 3, 0, 1);
              EXPECT_NE(r.Byte1, 0xFF);
              EXPECT_EQ(r.Byte3, 153);
          }},
     };
-    const unprivileged::User self{::geteuid(), ::getegid(), false};
     for (const auto& day : days) {
         SCOPED_TRACE(day.what);
         TempFolder state("-state");
-        const int yesterday = unprivileged::runAs(self, [&] {
+        const auto run = [&] {
             line().reset();
             line().keepStateIn(state.dir);
-            if (!day.yesterday(p)) return 1;
-            ::kill(::getpid(), SIGKILL);
-            return 2;
-        });
-        EXPECT_EQ(yesterday, -1) << "killed at its end";
-        line().reset();
-        line().keepStateIn(state.dir);
+        };
+        EXPECT_EQ(unprivileged::runAs({::geteuid(), ::getegid(), false},
+                                      [&] {
+                                          run();
+                                          return day.yesterday(p) ? ::kill(::getpid(), SIGKILL) : 1;
+                                      }),
+                  -1)
+            << "killed at its end";
+        run();
         clsOrvekDali today;
         size(today);
         today.letHeader(p.Header());

@@ -33,6 +33,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -522,40 +524,39 @@ TEST_F(Gui, ProjectFolderIsTheUsersOwnWhateverLiesBesideTheProgram) {
 }
 
 // The start-up that main runs keeps the simulated gateway's state in the user's state folder
-// ($XDG_STATE_HOME, else ~/.local/state, in "corvane"); a state it cannot take is logged with
-// the reason, and the gateway starts empty.
+// ($XDG_STATE_HOME where it is an absolute path, else ~/.local/state, in "corvane"); a state it
+// cannot take is logged with the reason, and the gateway starts empty.
 TEST_F(Gui, TheStartUpKeepsTheGatewaysStateInTheUsersStateFolder) {
+    const QString home = dir.filePath("home/.local/state/corvane");
+    const std::pair<std::optional<QString>, QString> cases[] = {
+        {dir.filePath("state"), dir.filePath("state/corvane")}, {"state", home}, {std::nullopt, home}};
     std::vector<ErrorRecord> logged;
-    const auto startUp = [&] {
-        busdriver::simulatedLine().reset();
-        PrepareApplication();
-        SetMessageBox({});
-        SetErrorLog([&](const ErrorRecord& e) { logged.push_back(e); });
-    };
-    for (const bool stateHome : {true, false}) {
-        const QString folder = stateHome ? dir.filePath("state/corvane") : dir.filePath("home/.local/state/corvane");
-        SCOPED_TRACE(folder.toStdString());
-        stateHome ? qputenv("XDG_STATE_HOME", dir.filePath("state").toUtf8()) : qunsetenv("XDG_STATE_HOME");
-        startUp();
+    for (const auto& [stateHome, folder] : cases) {
+        SCOPED_TRACE(stateHome.value_or("unset").toStdString());
+        stateHome ? qputenv("XDG_STATE_HOME", stateHome->toUtf8()) : qunsetenv("XDG_STATE_HOME");
+        const std::string file = (folder + "/line-1.1.1-517104-5-7.state").toStdString();
+        std::filesystem::remove(file);
         auto w = start(kEnglish);
         EditHeader(w->mDali(), [](corlink::TypHeader& h) { h.phyAdr = 0x1101; });
         SetBallast(w->mDali(), 0, 3);
-        ASSERT_EQ(w->mDali().StartDownUpLoad(corlink::pdDownLoad, "1", "1"), 1);
-        const QString file = folder + "/line-1.1.1-517104-5-7.state";
-        EXPECT_TRUE(QFileInfo(file).isFile());
-
-        QFile spoilt(file);
-        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        spoilt.write("spoilt");
-        spoilt.close();
-        startUp();
-        ASSERT_EQ(w->mDali().StartDownUpLoad(corlink::pdupLoad, "1", "1"), 1);
+        // A download, then the file spoilt and an upload after the next start.
+        for (const corlink::TypLoadProc transfer : {corlink::pdDownLoad, corlink::pdupLoad}) {
+            busdriver::simulatedLine().reset();
+            PrepareApplication();
+            SetMessageBox({});
+            SetErrorLog([&](const ErrorRecord& e) { logged.push_back(e); });
+            ASSERT_EQ(w->mDali().StartDownUpLoad(transfer, "1", "1"), 1);
+            if (transfer == corlink::pdDownLoad) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(file));
+                std::ofstream(file, std::ios::trunc) << "spoilt";
+            }
+        }
         EXPECT_EQ(w->mDali().DaliGruppe(0).Gruppe, 255);
         ASSERT_EQ(logged.size(), 1u);
-        EXPECT_EQ(logged[0].number, 321);
-        EXPECT_EQ(logged[0].source, "Simulated KNX line");
-        EXPECT_EQ(logged[0].description, "The simulated gateway's state " + file.toStdString() +
-                                             " is no state of this program; the gateway starts empty");
+        EXPECT_EQ(std::tie(logged[0].number, logged[0].source, logged[0].description),
+                  std::tuple(321, "Simulated KNX line",
+                             "The simulated gateway's state " + file +
+                                 " is no state of this program; the gateway starts empty"));
         logged.clear();
     }
     busdriver::simulatedLine().reset();
