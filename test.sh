@@ -34,12 +34,14 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
 
-# Each target reads its committed corpus and writes what it finds new into a scratch folder;
+# Each target reads its committed corpus and writes what it finds new into a scratch folder (which
+# is also the state folder of anything started as the program starts);
 # an input that fails is kept in build-fuzz/findings.
 scratch=$(mktemp -d)
+export XDG_STATE_HOME="$scratch/state"
 mkdir -p build-fuzz/findings
 pids=()
-targets=(project_file menu_language gateway_replies)
+targets=(project_file menu_language gateway_replies gateway_state)
 for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
   build-fuzz/fuzz/${target}_fuzz -max_total_time="$fuzz_seconds" -timeout=25 -print_final_stats=1 \

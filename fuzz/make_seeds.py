@@ -3,6 +3,7 @@
 import math
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -94,3 +95,62 @@ put("gateway_replies", "device-info",
     + count(2) + count(1) + count(2) + count(1))
 put("gateway_replies", "tables-download", bytes([4]) + bytes(38))
 put("gateway_replies", "short-count", bytes([0]) + count(63) + bytes([0x0D, 5, 0, 0, 0]))
+
+# ---- the simulated gateway's state files (gateway_state.h) ----
+
+
+def mt19937(seed):
+    """std::mt19937 seeded with one number, as the line seeds its ballasts' long addresses."""
+    mt = [seed & 0xFFFFFFFF]
+    for i in range(1, 624):
+        mt.append((1812433253 * (mt[-1] ^ (mt[-1] >> 30)) + i) & 0xFFFFFFFF)
+    index = 624
+    while True:
+        if index == 624:
+            for i in range(624):
+                y = (mt[i] & 0x80000000) | (mt[(i + 1) % 624] & 0x7FFFFFFF)
+                mt[i] = mt[(i + 397) % 624] ^ (y >> 1) ^ (0x9908B0DF if y & 1 else 0)
+            index = 0
+        y = mt[index]
+        index += 1
+        y ^= y >> 11
+        y ^= (y << 7) & 0x9D2C5680
+        y ^= (y << 15) & 0xEFC60000
+        yield y ^ (y >> 18)
+
+
+def long_addresses(ballasts, seed):
+    numbers, out = mt19937(seed), []
+    for _ in range(ballasts):
+        address = 0
+        while address in (0, 0xFFFFFF) or address in out:
+            address = next(numbers) & 0xFFFFFF
+        out.append(address)
+    return out
+
+
+def state(address=0x1101, model="517104", ballasts=5, seed=7, version=1, table=None, scenes=None,
+          states=(1, 1, 1, 1), channel=(0, 0, 0, 0, 0, 0), busy=0, memory=None):
+    line = struct.pack("<HB", address, len(model)) + model.encode().ljust(10, b"\0") + struct.pack("<BI", ballasts, seed)
+    table = table or [(255, 0, 0, 0)] * 64
+    scenes = scenes or [(0, 0)] * 16
+    body = b"".join(bytes(e) for e in table) + b"".join(bytes(s) for s in scenes) + bytes(states)
+    body += bytes(channel) + struct.pack("<H", busy) + bytes([ballasts])
+    for i, a in enumerate(long_addresses(ballasts, seed)):
+        level, blinking, scene_levels = (memory or {}).get(i, (0, 0, [255] * 16))
+        body += struct.pack("<I", a)[:3] + bytes([level, blinking]) + bytes(scene_levels)
+    data = b"CORVGATE" + struct.pack("<H", version) + line + struct.pack("<I", len(body)) + body
+    return data + struct.pack("<I", zlib.crc32(data))
+
+
+installed = sorted(long_addresses(5, 7))
+put("gateway_state", "delivered.state", state())
+put("gateway_state", "installed.state",
+    state(table=[(g, a & 0xFF, (a >> 8) & 0xFF, a >> 16) for g, a in zip((3, 16, 9, 3, 16), installed)]
+          + [(255, 0, 0, 0)] * 59,
+          scenes=[(0x10, 0x40)] + [(0, 0)] * 15, states=(1, 1, 2, 1), channel=(2, 0, 0, 0xFF, 0, 0), busy=2,
+          memory={0: (200, 0, [200] + [255] * 15), 2: (40, 1, [40] + [255] * 15)}))
+put("gateway_state", "full-line.state", state(address=0xFFFF, model="517204", ballasts=64, seed=4294967295))
+put("gateway_state", "no-ballasts.state", state(ballasts=0, seed=0))
+put("gateway_state", "another-version.state", state(version=2))
+put("gateway_state", "cut-short.state", state()[:200])

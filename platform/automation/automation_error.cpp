@@ -23,6 +23,7 @@ std::string runtimeDescription(std::int32_t number) {
     case errPathNotFound: return "Path not found";
     case errTbd: return "tbd";
     case errObjectNotSet: return "Object variable or With block variable not set";
+    case errInvalidFileFormat: return "Invalid file format";
     case errDuplicateKey: return "This key is already associated with an element of this collection";
     default: return {};
     }

@@ -92,6 +92,12 @@ CommandBytes DaliGateway::pollReply() {
 
 CommandBytes DaliGateway::peekReply() const { return busyReads_ > 0 ? command_ : reply_; }
 
+void DaliGateway::setChannel(const CommandChannel& channel) {
+    command_ = channel.command;
+    reply_ = channel.reply;
+    busyReads_ = channel.busyReads;
+}
+
 bool DaliGateway::execute(const CommandBytes& command) {
     const std::uint8_t a = command[1];
     const std::uint8_t b = command[2];

@@ -1,6 +1,7 @@
 #include "simulated_line.h"
 
 #include "automation_error.h"
+#include "gateway_state.h"
 #include "property_types.h"
 
 #include <algorithm>
@@ -205,9 +206,40 @@ bool selectsSimulatedLine(const std::string& interfaceId) {
     return id == kDefaultInterfaceId || equalsIgnoringCase(id, kSimulatedLineGuid);
 }
 
+// One request on the gateway: with a state folder, the state another program left is taken
+// first, and what the request changed is written when it ends, however it ends.
+class SimulatedLine::Request {
+public:
+    explicit Request(SimulatedLine& line) : line_(line) {
+        if (line_.store_) line_.store_->begin(line_.config_, line_.gateway_);
+    }
+    ~Request() {
+        if (line_.store_) line_.store_->end(line_.config_, line_.gateway_);
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+private:
+    SimulatedLine& line_;
+};
+
 SimulatedLine::SimulatedLine() { reset(); }
 
+SimulatedLine::~SimulatedLine() = default;
+
+void SimulatedLine::keepStateIn(const std::filesystem::path& folder, StateReport report) {
+    store_.reset();
+    if (!folder.empty()) {
+        store_ = std::make_unique<StateStore>(folder, std::move(report));
+    } else if (report) {
+        report(automation::AutomationError(automation::errPathNotFound, kStateSource,
+                                           "No folder for the simulated gateway's state ($XDG_STATE_HOME or $HOME): "
+                                           "the gateway keeps what it takes only while the program runs"));
+    }
+}
+
 void SimulatedLine::reset() {
+    store_.reset();
     config_ = LineConfig{};
     gateway_.clearMemory();
     gateway_.populateLine(config_.ballasts, config_.seed);
@@ -282,6 +314,7 @@ std::int32_t SimulatedLine::open(const std::string& interfaceId, const Variant& 
     if (!selectsSimulatedLine(interfaceId)) return openUnknownInterface;
     if (!(parameters.isString() || parameters.isEmpty() || parameters.isNumber())) return openBadParameters;
     if (!configure(automation::toText(parameters))) return openBadParameters;
+    const Request request(*this);
     if (answersLeft_ == 0 || address != config_.address) return openNoDevice;
     if (openFailure_ != 0) {
         if (opensBeforeFailure_ == 0) return openFailure_;
@@ -312,6 +345,7 @@ void SimulatedLine::exchange(int retries, const char* source) {
 }
 
 std::int32_t SimulatedLine::maskVersion(const char* source) {
+    const Request request(*this);
     exchange(-1, source);
     return config_.maskVersion;
 }
@@ -377,6 +411,7 @@ void SimulatedLine::store(const Property& p, int index, const std::vector<std::u
 
 Variant SimulatedLine::readProperty(int objectIndex, int propertyId, int dataType, int start, int count, int retries,
                                     const char* source) {
+    const Request request(*this);
     const Property& p = property(objectIndex, propertyId, dataType, start, count, source);
     exchange(retries, source);
     const auto found = replyFaults_.find({objectIndex, propertyId});
@@ -416,6 +451,7 @@ Variant SimulatedLine::readProperty(int objectIndex, int propertyId, int dataTyp
 
 void SimulatedLine::writeProperty(int objectIndex, int propertyId, int dataType, int start, int count,
                                   const Variant& value, bool verify, int retries, const char* source) {
+    const Request request(*this);
     const Property& p = property(objectIndex, propertyId, dataType, start, count, source);
     if (!p.writable) automation::raise(statusReadOnly, source, "The property cannot be written");
     if (start == 0) {

@@ -3,8 +3,10 @@
 #include "ConnectionDialog.h"
 #include "ErrorLog.h"
 #include "Icons.h"
+#include "Messages.h"
 #include "QtMessageBox.h"
 #include "frmStart.h"
+#include "gateway_state.h"
 
 #include <QApplication>
 
@@ -16,6 +18,10 @@ void PrepareApplication() {
     InstallMessageBox();
     InstallErrorLog();
     InstallConnectionDialog();
+    // The simulated gateway keeps what it takes in the user's state folder, as a gateway keeps it
+    // through a restart of the tool; why a state could not be read or written goes to the error log.
+    busdriver::simulatedLine().keepStateIn(busdriver::defaultStateFolder(),
+                                           [](const automation::AutomationError& why) { LogError(ErrorOf(why)); });
 }
 
 frmStart* ShowSplash() {

@@ -27,7 +27,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -162,9 +164,10 @@ class Gui : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        // The user's folders (documents, configuration) in the test's own folder.
+        // The user's folders (documents, configuration, state) in the test's own folder.
         qputenv("HOME", dir.filePath("home").toUtf8());
         qputenv("XDG_CONFIG_HOME", dir.filePath("home/.config").toUtf8());
+        qputenv("XDG_STATE_HOME", dir.filePath("home/.local/state").toUtf8());
         UseSettingsFile(dir.filePath("settings.ini"));
         SetProgramFolder(dir.path());
         LanguageOffset = kLanguageNotChosen;
@@ -205,11 +208,12 @@ protected:
         busdriver::setConnectionDialog({});
         UseSettingsFile({});
         SetProgramFolder({});
-        qputenv("HOME", savedHome);
-        if (configHomeSet) {
-            qputenv("XDG_CONFIG_HOME", savedConfigHome);
-        } else {
-            qunsetenv("XDG_CONFIG_HOME");
+        for (const auto& [name, value] : savedEnvironment) {
+            if (value) {
+                qputenv(name, *value);
+            } else {
+                qunsetenv(name);
+            }
         }
         FormTimer::SetManual(false);
         LanguageOffset = kLanguageNotChosen;
@@ -235,9 +239,14 @@ protected:
     }
 
     QTemporaryDir dir;
-    // The environment the test replaces, as it was before.
-    const QByteArray savedHome = qgetenv("HOME"), savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    const bool configHomeSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    // The environment the test replaces, as it was before (none: unset).
+    const std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnvironment = [] {
+        std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+            saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        }
+        return saved;
+    }();
     std::vector<Shown> shown;
     std::vector<ErrorRecord> logged;
     std::deque<int> answers;

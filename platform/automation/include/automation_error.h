@@ -22,6 +22,7 @@ enum RuntimeError : std::int32_t {
     errPathNotFound = 76,
     errTbd = 88,  // raised by the transport with source and description "tbd"
     errObjectNotSet = 91,
+    errInvalidFileFormat = 321,
     errDuplicateKey = 457,
 };
 

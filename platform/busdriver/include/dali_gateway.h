@@ -75,6 +75,16 @@ struct DeviceStates {
     std::uint8_t applicationRun = 1;
     std::uint8_t load = 1;
     std::uint8_t run = 1;
+    bool operator==(const DeviceStates&) const = default;
+};
+
+// The command channel as the gateway holds it: the last command, its reply, and the polls that
+// still see the command while a search runs.
+struct CommandChannel {
+    CommandBytes command{};
+    CommandBytes reply{};
+    int busyReads = 0;
+    bool operator==(const CommandChannel&) const = default;
 };
 
 class DaliGateway {
@@ -97,6 +107,8 @@ public:
     CommandBytes pollReply();
     // The reply as the next poll would see it, without counting as a poll.
     CommandBytes peekReply() const;
+    CommandChannel channel() const { return {command_, reply_, busyReads_}; }
+    void setChannel(const CommandChannel& channel);
 
     // The ballast in a table slot, when the slot is filled and that ballast is on the line.
     Ballast* ballastInSlot(int slot);

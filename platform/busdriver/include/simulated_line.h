@@ -1,13 +1,17 @@
 // The simulated KNX line with one KNX-DALI gateway: the default bus interface of the driver.
-// One line exists per process; it keeps the gateway's memory across connections. Tests reach it
-// through simulatedLine() to configure it, inject faults and read the trace of driver calls.
+// One line exists per process; it keeps the gateway's memory across connections, and through a
+// restart of the tool where it is given a state folder (keepStateIn). Tests reach it through
+// simulatedLine() to configure it, inject faults and read the trace of driver calls.
 #pragma once
 
+#include "automation_error.h"
 #include "dali_gateway.h"
 #include "falcon.h"
 #include "variant.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,12 +91,25 @@ bool selectsSimulatedLine(const std::string& interfaceId);
 // A physical address as dotted text area.line.device (0..15, 0..15, 0..255) or as a decimal number.
 bool parsePhysicalAddress(const std::string& text, std::uint16_t& address);
 
+// Hears why the gateway's state could not be read or written (source kStateSource).
+using StateReport = std::function<void(const automation::AutomationError& why)>;
+
+class StateStore;
+
 class SimulatedLine {
 public:
     SimulatedLine();
+    ~SimulatedLine();
 
-    // Back to the defaults: default configuration, a gateway as delivered, no faults, empty trace.
+    // Back to the defaults: default configuration, a gateway as delivered, no faults, empty trace,
+    // its state in memory only.
     void reset();
+    // Keeps the gateway's state in `folder` from now on (gateway_state.h): each connection's open
+    // and each request on the bus takes what another program changed, and each change is written
+    // at once. `report` hears each reason a state could not be read or written; an empty folder
+    // keeps the state in memory only and says so. The line's own calls (configure, gateway())
+    // work on the memory alone.
+    void keepStateIn(const std::filesystem::path& folder, StateReport report = {});
     // Applies a parameter string as Open does; a changed ballast count or seed rewires the line.
     bool configure(const std::string& parameters, std::string* error = nullptr);
     const LineConfig& config() const { return config_; }
@@ -134,6 +151,7 @@ public:
     struct Property;
 
 private:
+    class Request;
     struct CallFault {
         int remaining;
         std::int32_t number;
@@ -161,6 +179,7 @@ private:
     std::map<PropertyKey, ReplyFault> replyFaults_;
     int openConnections_ = 0;
     int retriesUsed_ = 0;
+    std::unique_ptr<StateStore> store_;
 };
 
 // The one simulated line of the process.

@@ -6,7 +6,8 @@ namespace corvane {
 class frmStart;
 
 // The application-wide set-up that precedes the first window: name, icon, message box, error
-// log and the driver's connection dialog. Needs the QApplication.
+// log, the driver's connection dialog and the simulated gateway's state folder. Needs the
+// QApplication.
 void PrepareApplication();
 
 // Shows the splash window; its first timer tick starts the main window. It deletes itself when

@@ -1,5 +1,6 @@
 #include "FileDialog.h"
 #include "FormTexts.h"
+#include "Program.h"
 #include "QtMessageBox.h"
 #include "StringTable.h"
 #include "frmSprache.h"
@@ -7,6 +8,7 @@
 #include "frmStart.h"
 #include "gui_fixture.h"
 #include "oledate.h"
+#include "simulated_line.h"
 #include "testing/as_user.h"
 #include "variant.h"
 
@@ -31,6 +33,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -517,6 +521,45 @@ TEST_F(Gui, ProjectFolderIsTheUsersOwnWhateverLiesBesideTheProgram) {
         QDir(program).removeRecursively();
         QDir(home).removeRecursively();
     }
+}
+
+// The start-up that main runs keeps the simulated gateway's state in the user's state folder
+// ($XDG_STATE_HOME where it is an absolute path, else ~/.local/state, in "corvane"); a state it
+// cannot take is logged with the reason, and the gateway starts empty.
+TEST_F(Gui, TheStartUpKeepsTheGatewaysStateInTheUsersStateFolder) {
+    const QString home = dir.filePath("home/.local/state/corvane");
+    const std::pair<std::optional<QString>, QString> cases[] = {
+        {dir.filePath("state"), dir.filePath("state/corvane")}, {"state", home}, {std::nullopt, home}};
+    std::vector<ErrorRecord> logged;
+    for (const auto& [stateHome, folder] : cases) {
+        SCOPED_TRACE(stateHome.value_or("unset").toStdString());
+        stateHome ? qputenv("XDG_STATE_HOME", stateHome->toUtf8()) : qunsetenv("XDG_STATE_HOME");
+        const std::string file = (folder + "/line-1.1.1-517104-5-7.state").toStdString();
+        std::filesystem::remove(file);
+        auto w = start(kEnglish);
+        EditHeader(w->mDali(), [](corlink::TypHeader& h) { h.phyAdr = 0x1101; });
+        SetBallast(w->mDali(), 0, 3);
+        // A download, then the file spoilt and an upload after the next start.
+        for (const corlink::TypLoadProc transfer : {corlink::pdDownLoad, corlink::pdupLoad}) {
+            busdriver::simulatedLine().reset();
+            PrepareApplication();
+            SetMessageBox({});
+            SetErrorLog([&](const ErrorRecord& e) { logged.push_back(e); });
+            ASSERT_EQ(w->mDali().StartDownUpLoad(transfer, "1", "1"), 1);
+            if (transfer == corlink::pdDownLoad) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(file));
+                std::ofstream(file, std::ios::trunc) << "spoilt";
+            }
+        }
+        EXPECT_EQ(w->mDali().DaliGruppe(0).Gruppe, 255);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(std::tie(logged[0].number, logged[0].source, logged[0].description),
+                  std::tuple(321, "Simulated KNX line",
+                             "The simulated gateway's state " + file +
+                                 " is no state of this program; the gateway starts empty"));
+        logged.clear();
+    }
+    busdriver::simulatedLine().reset();
 }
 
 TEST_F(Gui, SplashStartsTheMainWindowOnceAtItsFirstTickAndReleasesItsPicture) {

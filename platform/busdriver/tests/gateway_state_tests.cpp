@@ -1,0 +1,206 @@
+// The gateway's state between runs: a line object is one run of a program, the state folder is
+// shared; a file that cannot be taken gives an empty gateway and one report.
+#include "gateway_state.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace busdriver;
+using automation::Variant;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFile = "line-1.1.1-517104-5-7.state";
+
+struct Folder {
+    fs::path dir;
+    Folder() {
+        std::string name = (fs::temp_directory_path() / "busdriver-state-XXXXXX").string();
+        dir = ::mkdtemp(name.data());
+    }
+    ~Folder() { fs::remove_all(dir); }
+};
+
+// One run of a program on the line at 1.1.1, its reports kept as "number: description".
+struct Program {
+    SimulatedLine line;
+    std::vector<std::string> reports;
+    explicit Program(const fs::path& folder, const std::string& parameters = kSimulatedLineDefaultParameters) {
+        line.keepStateIn(folder, [this](const automation::AutomationError& e) {
+            reports.push_back(std::to_string(e.number()) + ": " + e.description());
+        });
+        EXPECT_EQ(line.open("1", Variant(parameters), 0x1101), openOk);
+    }
+    void write(int object, int property, int type, int start, std::vector<std::uint8_t> bytes) {
+        line.writeProperty(object, property, type, start, 1, Variant::bytes(bytes), false, 2, "test");
+    }
+    std::vector<std::uint8_t> read(int object, int property, int type, int start = 1) {
+        return line.readProperty(object, property, type, start, 1, 2, "test").toBytes();
+    }
+    std::vector<std::uint8_t> command(std::uint8_t code, std::uint8_t a = 0, std::uint8_t b = 0) {
+        write(4, 59, 19, 1, {code, a, b});
+        return read(4, 59, 19);
+    }
+    void install() {
+        write(4, 59, 19, 1, {cmdNewInstallation, 0, 0});
+        while (read(4, 59, 19)[0] != kReplyDone) {
+        }
+    }
+    std::uint8_t group(int slot) { return read(4, 51, 20, slot + 1)[0]; }
+};
+
+// A gateway whose every part differs from a delivered one: installed, ballast 1 in group 9 at
+// level 200, the others at 40, scene 4 of group 9 stored, ballast 2 blinking, the load state 2,
+// a post-installation search still running.
+void useEveryPart(Program& run) {
+    run.install();
+    run.command(cmdAssign, 1, 9);
+    run.command(cmdBroadcastLevel, 40);
+    run.command(cmdGroupLevel, 9, 200);
+    run.write(4, 56, 18, 5, {0x00, 0x40});
+    run.command(cmdStoreScene, 4);
+    run.command(cmdBlink, 2);
+    run.write(3, 5, 2, 1, {2});
+    run.command(cmdPostInstallation);
+}
+
+}  // namespace
+
+TEST(GatewayState, EverythingTheGatewayHoldsIsThereInTheNextRunOfTheLine) {
+    Folder folder;
+    const fs::path leftover = folder.dir / ("." + std::string(kFile) + ".Xy12Zw");  // of a program killed writing
+    std::ofstream(leftover) << "x";
+    Program yesterday(folder.dir);
+    useEveryPart(yesterday);
+    EXPECT_FALSE(fs::exists(leftover));
+    // The same line with another timing is the same gateway; another seed is another line.
+    Program today(folder.dir, "polls=0");
+    DaliGateway &a = yesterday.line.gateway(), &b = today.line.gateway();
+    ASSERT_EQ(a.channel().busyReads, 2);
+    EXPECT_EQ(std::tie(a.ballastTable, a.sceneTable, a.states), std::tie(b.ballastTable, b.sceneTable, b.states));
+    EXPECT_EQ(a.channel(), b.channel());
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(std::tie(a.line[i].longAddress, a.line[i].level, a.line[i].sceneLevels, a.line[i].blinking),
+                  std::tie(b.line[i].longAddress, b.line[i].level, b.line[i].sceneLevels, b.line[i].blinking));
+    }
+    EXPECT_EQ(Program(folder.dir, "seed=8").group(0), kSlotEmpty);
+    EXPECT_TRUE(yesterday.reports.empty() && today.reports.empty());
+
+    const std::pair<const char*, const char*> names[] = {
+        {"address=15.15.255;model=517204;ballasts=64;seed=4294967295", "line-15.15.255-517204-64-4294967295.state"},
+        {"address=4353;ballasts=0;seed=0;polls=9;mask=16", "line-1.1.1-517104-0-0.state"},
+    };
+    for (const auto& [parameters, name] : names) {
+        LineConfig line;
+        ASSERT_TRUE(parseLineParameters(parameters, line));
+        EXPECT_EQ(stateFileName(line), name) << parameters;
+    }
+    // No folder: in memory, said once.
+    SimulatedLine line;
+    std::vector<std::int32_t> numbers;
+    line.keepStateIn({}, [&](const automation::AutomationError& e) { numbers.push_back(e.number()); });
+    EXPECT_EQ(line.open("1", Variant("1"), 0x1101), openOk);
+    line.writeProperty(4, 56, 18, 1, 1, Variant::bytes({1, 2}), false, 2, "test");
+    EXPECT_EQ(numbers, std::vector<std::int32_t>{76});
+}
+
+// A state that cannot be taken gives an empty gateway and one report that says why; the next
+// change replaces it, so the run after takes the state without a word.
+TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
+    const auto put = [](const fs::path& file, const std::string& bytes) {
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& file, std::string good)> spoil;
+        std::int32_t number;
+        const char* why;
+    } cases[] = {
+        {"cut short", [&](auto& f, auto good) { put(f, good.substr(0, good.size() - 5)); }, 321, "is cut short"},
+        {"a byte changed", [&](auto& f, auto good) { put(f, (good[100] ^= 1, good)); }, 321, "fails its checksum"},
+        {"bytes after its end", [&](auto& f, auto good) { put(f, good + "x"); }, 321, "runs on past its end"},
+        {"another version", [&](auto& f, auto good) { put(f, (good[8] = 2, good)); }, 321,
+         "is of another version (2; this program reads 1)"},
+        {"no state", [&](auto& f, auto) { put(f, "address=1.1.1"); }, 321, "is no state of this program"},
+        {"too large", [&](auto& f, auto good) { put(f, good + std::string(4096, 0)); }, 321,
+         "is larger than any state (more than 4096 bytes)"},
+        {"another line's", [&](auto& f, auto) { fs::rename(f.parent_path() / "line-1.1.1-517104-5-8.state", f); }, 321,
+         "belongs to another line"},
+        {"a FIFO", [&](auto& f, auto) { fs::remove(f), ::mkfifo(f.c_str(), 0600); }, 75, "is not a regular file"},
+        {"a link",
+         [&](auto& f, auto good) {
+             put(f.string() + ".x", good), fs::remove(f), fs::create_symlink(f.string() + ".x", f);
+         },
+         75, "is a link, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path file = folder.dir / kFile;
+        Program(folder.dir, "seed=8").install();
+        Program yesterday(folder.dir);
+        useEveryPart(yesterday);
+        std::ifstream in(file, std::ios::binary);
+        const std::string good(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GT(good.size(), 100u);
+        c.spoil(file, good);
+        Program today(folder.dir);
+        EXPECT_EQ(today.group(0), kSlotEmpty);
+        EXPECT_EQ(today.line.gateway().channel(), CommandChannel{});
+        EXPECT_EQ(today.line.gateway().line[1].level, 0);
+        EXPECT_EQ(today.reports,
+                  std::vector<std::string>{std::to_string(c.number) + ": The simulated gateway's state " +
+                                           file.string() + " " + c.why + "; the gateway starts empty"});
+        today.command(cmdBroadcastLevel, 77);
+        EXPECT_EQ(today.reports.size(), 1u);
+        Program after(folder.dir);
+        EXPECT_EQ(after.line.gateway().line[3].level, 77);
+        EXPECT_TRUE(after.reports.empty());
+    }
+}
+
+TEST(GatewayState, AStateThatCannotBeWrittenIsSaidOnceAndTheGatewayGoesOnInMemory) {
+    Folder folder;
+    const fs::path file = folder.dir / kFile;
+    fs::create_directories(file / "x");
+    Program today(folder.dir);
+    today.install();
+    today.command(cmdAssign, 3, 5);
+    EXPECT_EQ(today.group(3), 5);
+    EXPECT_EQ(today.reports,
+              (std::vector<std::string>{"75: The simulated gateway's state " + file.string() +
+                                            " is not a regular file; the gateway starts empty",
+                                        "75: The simulated gateway's state cannot be written to " + file.string() +
+                                            " (Is a directory); the gateway keeps what it takes only while the "
+                                            "program runs"}));
+}
+
+// Two programs at once share one gateway: each request takes what the other changed, under a
+// lock that a request waits for.
+TEST(GatewayState, TwoProgramsAtOnceShareOneGateway) {
+    Folder folder;
+    Program first(folder.dir), second(folder.dir);
+    first.install();
+    EXPECT_EQ(second.command(cmdAssign, 1, 4), (std::vector<std::uint8_t>{kReplyDone, 1, 4}));
+    first.command(cmdAssign, 2, 6);
+    EXPECT_EQ(second.group(2), 6);
+    EXPECT_EQ(Program(folder.dir).group(1), 4);
+
+    // Another program holds the lock, here for longer than a request waits for it.
+    const int lock = ::open((folder.dir / (std::string(kFile) + ".lock")).c_str(), O_RDWR);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    StateStore::lockWaitMilliseconds = 300;
+    const auto start = std::chrono::steady_clock::now();
+    first.command(cmdAssign, 1, 5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    StateStore::lockWaitMilliseconds = 5000;
+    ::close(lock);
+}
