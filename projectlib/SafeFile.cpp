@@ -317,10 +317,11 @@ void ReplaceFile(const std::string& name, const std::string& bytes) {
     const Place place = resolve(name);
     if (place.old) {
         if (!S_ISREG(place.old->st_mode)) fail(automation::errPathFileAccess);  // a folder, FIFO, socket or device
-        // A write-protected file stays.
-        if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, place.throughProcLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-            failErrno(errno);
-        }
+        // A write-protected file stays: one with no write bit whoever saves (root too), else one
+        // this user may not write.
+        if ((place.old->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(automation::errPermissionDenied);
+        const int follow = place.throughProcLink ? 0 : AT_SYMLINK_NOFOLLOW;
+        if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, follow) != 0) failErrno(errno);
         // A new file would take one of its names only, or none of the file's own.
         if (place.old->st_nlink > 1 || place.throughProcLink) return writeInPlace(place, bytes);
     }

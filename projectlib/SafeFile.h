@@ -32,11 +32,12 @@ std::string ReadRegularFile(const std::string& name, std::size_t limit);
 // the link a name ends in, and only in folders the world may write: the system follows a
 // colleague's folder link in /tmp even with fs.protected_symlinks 1.
 //
-// Errors, with the old file kept: 52 no name, 70 no permission (a write-protected file, a link
-// refused), 76 a missing folder (or a link with an empty text), 61 a full disk, 75 anything else
-// (a folder, FIFO, socket or device under the name, a name of 4096 bytes or more, a link on a
-// nosymfollow mount, a failed write or sync). A failed sync of the folder after the new file took
-// the name gives 75 (61) as well: the file holds the new bytes, but may not after a power cut.
+// Errors, with the old file kept: 52 no name, 70 no permission (a file
+// with no write bit, for root too, or one this user may not write; a link refused), 76 a missing
+// folder (or a link with an empty text), 61 a full disk, 75 anything else (a folder, FIFO, socket
+// or device under the name, a name of 4096 bytes or more, a link on a nosymfollow mount, a failed
+// write or sync). A failed sync of the folder after the new file took the name gives 75 (61) as
+// well: the file holds the new bytes, but may not after a power cut.
 void ReplaceFile(const std::string& name, const std::string& bytes);
 
 }  // namespace corlink::detail

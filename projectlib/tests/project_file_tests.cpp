@@ -1005,6 +1005,47 @@ TEST_F(ProjectFile, AWritableFileInAFolderTheUserCannotWriteIsSavedInPlace) {
     }
 }
 
+TEST_F(ProjectFile, AFileWithNoWriteBitIsRefusedForRootAsWell) {
+    const auto user = unprivileged::testUser();
+    if (!user) GTEST_SKIP() << "no user nobody to run the permission cases as";
+    const bool root = ::geteuid() == 0;
+    fs::permissions(folder.dir, fs::perms(0755));
+    // What a save gives as root, whom the system lets write any file, and as a user (the file's
+    // owner, but for a colleague's file).
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool colleagues;  // another user's file
+        int asRoot, asUser;
+    } cases[] = {
+        {"read-only", 0444, false, 70, 70},           {"no bits at all", 0000, false, 70, 70},
+        {"read and execute", 0555, false, 70, 70},    {"writable by others alone", 0446, false, 0, 70},
+        {"writable by its owner", 0644, false, 0, 0}, {"a colleague's, writable by its owner", 0644, true, 0, 70},
+    };
+    for (const bool asRoot : {true, false}) {
+        if (asRoot && !root) continue;  // the owner's cases run in any case
+        const unprivileged::User saver = asRoot ? unprivileged::User{0, 0, false} : *user;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (asRoot ? " as root" : " as a user"));
+            if (c.colleagues && !root) continue;  // a file can be given away by root alone
+            const fs::path dir = folder.dir / "modes", name = dir / "p.dal";
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            writeFile(name, "old");
+            if (root) {
+                ASSERT_EQ(::chown(dir.c_str(), saver.uid, saver.gid), 0);
+                ASSERT_EQ(::chown(name.c_str(), c.colleagues ? 61001 : saver.uid, saver.gid), 0);
+            }
+            ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
+            const int code = unprivileged::runAs(saver, [&] { return errorOf([&] { p.SaveProjektData(name); }); });
+            const int expected = asRoot ? c.asRoot : c.asUser;
+            EXPECT_EQ(code, expected);
+            EXPECT_EQ(readFile(name) == "old", expected != 0);
+            EXPECT_EQ(fs::status(name).permissions(), fs::perms(c.mode));
+        }
+    }
+}
+
 TEST_F(ProjectFile, FilesPlantedUnderTheTemporariesNamesAreNeitherWrittenNorTakenOver) {
     const auto user = unprivileged::testUser();
     if (!user) GTEST_SKIP() << "no user nobody to run the permission cases as";
