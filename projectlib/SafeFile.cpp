@@ -313,7 +313,8 @@ void writeInPlace(const Place& place, const std::string& bytes) {
 }  // namespace
 
 void ReplaceFile(const std::string& name, const std::string& bytes) {
-    if (name.empty()) fail(automation::errBadFileName);
+    // The system takes a name up to its first NUL byte: that would be another file.
+    if (name.empty() || name.find('\0') != std::string::npos) fail(automation::errBadFileName);
     const Place place = resolve(name);
     if (place.old) {
         if (!S_ISREG(place.old->st_mode)) fail(automation::errPathFileAccess);  // a folder, FIFO, socket or device

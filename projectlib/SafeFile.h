@@ -32,7 +32,7 @@ std::string ReadRegularFile(const std::string& name, std::size_t limit);
 // the link a name ends in, and only in folders the world may write: the system follows a
 // colleague's folder link in /tmp even with fs.protected_symlinks 1.
 //
-// Errors, with the old file kept: 52 no name, 70 no permission (a file
+// Errors, with the old file kept: 52 no name or one with a NUL byte, 70 no permission (a file
 // with no write bit, for root too, or one this user may not write; a link refused), 76 a missing
 // folder (or a link with an empty text), 61 a full disk, 75 anything else (a folder, FIFO, socket
 // or device under the name, a name of 4096 bytes or more, a link on a nosymfollow mount, a failed

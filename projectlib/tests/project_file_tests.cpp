@@ -428,6 +428,9 @@ TEST_F(ProjectFile, AFailedSaveLeavesTheOldFileAndTheHeaderAsTheyWere) {
     expectUnchanged();
     EXPECT_EQ(errorOf([&] { p.SaveProjektData(""); }), 52);
     expectUnchanged();
+    // The system would take the name up to its NUL byte and so make "made.dal".
+    EXPECT_EQ(errorOf([&] { p.SaveProjektData(path("made.dal") + std::string("\0.bak", 5)); }), 52);
+    expectUnchanged();
     const std::string tooLong = nameOfLength(4096);  // which the system will not open
     EXPECT_EQ(::access(tooLong.c_str(), F_OK) == 0 ? 0 : errno, ENAMETOOLONG);
     EXPECT_EQ(errorOf([&] { p.SaveProjektData(tooLong); }), 75);
