@@ -108,6 +108,18 @@ void removeLeftovers(const Place& place) {
     }
 }
 
+// Reads the file from its first byte to its end; the error number of a failed read, else 0.
+int readFromStart(int fd, std::string& bytes) {
+    bytes.clear();
+    for (char chunk[65536];;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
 // Writes the bytes from the file's first byte on; the error number of a failed write, else 0.
 int writeFromStart(int fd, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
@@ -204,6 +216,43 @@ bool becomeWhatTheOldWas(int fd, const Place& place) {
     return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
+// ---- What the file holds now ----
+
+// Opens the file under the place's name, neither following a link (but the link on /proc the
+// name is) nor blocking on a FIFO swapped in.
+Descriptor openNamed(const Place& place, int access) {
+    const int follow = place.throughProcLink ? 0 : O_NOFOLLOW;
+    return Descriptor(fileCalls().openat(place.folder.get(), place.name.c_str(),
+                                         access | follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+}
+
+// The bytes a save may replace: those the caller last read from the file or wrote to it. Where
+// the file holds others, what it holds is noted in *found (none where it cannot be read).
+struct Expectation {
+    const std::string* bytes = nullptr;  // none: whatever the file holds
+    std::optional<std::string>* found = nullptr;
+
+    // now: what the file holds, nullptr where it cannot be read.
+    bool holds(const std::string* now) const {
+        if (!bytes || (now && *now == *bytes)) return true;
+        if (found) *found = now ? std::optional<std::string>(*now) : std::nullopt;
+        return false;
+    }
+};
+
+// Whether the file under the place's name holds the expected bytes now; a file removed meanwhile
+// holds nothing that a save could lose.
+bool stillHolds(const Place& place, const Expectation& expected) {
+    if (!expected.bytes) return true;
+    const Descriptor file = openNamed(place, O_RDONLY);
+    if (file.get() < 0 && errno == ENOENT) return true;
+    std::string now;
+    struct stat st {};
+    const bool read = file.get() >= 0 && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+                      readFromStart(file.get(), now) == 0;
+    return expected.holds(read ? &now : nullptr);
+}
+
 // ---- The two ways of saving ----
 
 // The outcome of a save through a temporary file.
@@ -211,11 +260,12 @@ enum class Through {
     Saved,
     TakenAway,  // another save took the temporary for a killed one's leftover: start again
     InPlace,    // no file may be made beside the target, or none can become or replace it
+    Changed,    // the target no longer holds the bytes expected: nothing is saved
 };
 
 // Writes the bytes to a new temporary file beside the target, then puts that in the target's
 // place, so that the old file stays whole until the new one is.
-Through saveThroughTemporary(const Place& place, const std::string& bytes) {
+Through saveThroughTemporary(const Place& place, const std::string& bytes, const Expectation& expected) {
     // First, so that a save killed at once leaves no second stray.
     removeLeftovers(place);
     const int folder = place.folder.get();
@@ -247,6 +297,11 @@ Through saveThroughTemporary(const Place& place, const std::string& bytes) {
         drop();
         return Through::InPlace;
     }
+    // As late as can be: what another saved under the name meanwhile is not replaced unasked.
+    if (!stillHolds(place, expected)) {
+        drop();
+        return Through::Changed;
+    }
     if (fileCalls().renameat(folder, temp.c_str(), folder, place.name.c_str()) != 0) {
         const int err = errno;
         struct stat held {};
@@ -270,13 +325,12 @@ void syncFolder(const Place& place) {
 
 // Writes the bytes over the existing file itself, from its first byte, and cuts it to their
 // length. The old bytes are kept and written back when this fails part-way, so that the file
-// holds the old project or the new one.
-void writeInPlace(const Place& place, const std::string& bytes) {
+// holds the old project or the new one. False, with nothing written, where the old bytes are
+// not the ones expected.
+bool writeInPlace(const Place& place, const std::string& bytes, const Expectation& expected) {
     // Neither a link (but the link on /proc the name is) nor another file that took the name since
     // it was looked up is written.
-    const int follow = place.throughProcLink ? 0 : O_NOFOLLOW;
-    const Descriptor file(fileCalls().openat(place.folder.get(), place.name.c_str(),
-                                             O_RDWR | follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    const Descriptor file = openNamed(place, O_RDWR);
     if (file.get() < 0) failErrno(errno);
     const int fd = file.get();
     struct stat held {};
@@ -291,13 +345,8 @@ void writeInPlace(const Place& place, const std::string& bytes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::string before;
-    for (char chunk[65536];;) {
-        const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(before.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failErrno(errno);
-        if (n == 0) break;
-        before.append(chunk, static_cast<std::size_t>(n));
-    }
+    if (const int err = readFromStart(fd, before)) failErrno(err);
+    if (!expected.holds(&before)) return false;
     // The error number of the first failing step, 0 when the file holds the bytes.
     const auto put = [fd](const std::string& b) -> int {
         if (const int err = writeFromStart(fd, b)) return err;
@@ -308,14 +357,17 @@ void writeInPlace(const Place& place, const std::string& bytes) {
         put(before);
         failErrno(err);
     }
+    return true;
 }
 
 }  // namespace
 
-void ReplaceFile(const std::string& name, const std::string& bytes) {
+bool ReplaceFile(const std::string& name, const std::string& bytes, const std::string* expected,
+                 std::optional<std::string>* found) {
     // The system takes a name up to its first NUL byte: that would be another file.
     if (name.empty() || name.find('\0') != std::string::npos) fail(automation::errBadFileName);
     const Place place = resolve(name);
+    const Expectation expectation{expected, found};
     if (place.old) {
         if (!S_ISREG(place.old->st_mode)) fail(automation::errPathFileAccess);  // a folder, FIFO, socket or device
         // A write-protected file stays: one with no write bit whoever saves (root too), else one
@@ -323,17 +375,19 @@ void ReplaceFile(const std::string& name, const std::string& bytes) {
         if ((place.old->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(automation::errPermissionDenied);
         const int follow = place.throughProcLink ? 0 : AT_SYMLINK_NOFOLLOW;
         if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, follow) != 0) failErrno(errno);
+        // Before anything is made or written.
+        if (!stillHolds(place, expectation)) return false;
         // A new file would take one of its names only, or none of the file's own.
-        if (place.old->st_nlink > 1 || place.throughProcLink) return writeInPlace(place, bytes);
+        if (place.old->st_nlink > 1 || place.throughProcLink) return writeInPlace(place, bytes, expectation);
     }
     const auto deadline = std::chrono::steady_clock::now() + fileCalls().lockWait;
     for (;;) {
-        switch (saveThroughTemporary(place, bytes)) {
-        case Through::Saved: syncFolder(place); return;
+        switch (saveThroughTemporary(place, bytes, expectation)) {
+        case Through::Saved: syncFolder(place); return true;
+        case Through::Changed: return false;
         case Through::InPlace:
             if (!place.old) failErrno(EACCES);
-            writeInPlace(place, bytes);
-            return;
+            return writeInPlace(place, bytes, expectation);
         case Through::TakenAway:
             if (std::chrono::steady_clock::now() >= deadline) failErrno(EWOULDBLOCK);
             break;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -809,6 +810,10 @@ int watchingFsync(int fd) {
 class Savers : public ProjectFile {
 protected:
     Savers() {
+        // Each replaces what the other saved.
+        yes.replace = true;
+        p.setEventSink(&yes);
+        other.setEventSink(&yes);
         test::size(other);
         other.letDaliGruppeName(3, "the other project");
         other.SaveProjektData(name);
@@ -820,6 +825,7 @@ protected:
 
     automation::ScopedClock clock{[] { return kNewYear2010Noon; }};
     const std::string name = path("saved.dal");
+    test::Recorder yes;
     clsOrvekDali other;
     std::string bytes, otherBytes;
 };
@@ -891,6 +897,9 @@ TEST_F(ProjectFile, EachSyncComesInItsPlaceAndAFailedOneIsReported) {
     const ScopedFileCalls calls({::flock, &watchingFsync});
     watched.target = name;
     watched.newBytes.assign(expected.begin(), expected.end());
+    test::Recorder yes;  // each case replaces the file "old" that stands in for another's
+    yes.replace = true;
+    p.setEventSink(&yes);
     using Syncs = std::vector<std::pair<bool, bool>>;  // a folder or the file; the target's bytes new by then
     const struct {
         int fileFails, folderFails;
@@ -914,6 +923,7 @@ TEST_F(ProjectFile, EachSyncComesInItsPlaceAndAFailedOneIsReported) {
         EXPECT_EQ(read(name), c.fileFails ? (Bytes{'o', 'l', 'd'}) : expected);
         EXPECT_EQ(filesInFolder(), 1u);
     }
+    p.setEventSink(nullptr);
 }
 
 TEST_F(ProjectFile, LeftoversOfKilledSavesGoAtTheNextSaveWhereLocksTellThemFromRunningOnes) {
@@ -945,6 +955,102 @@ TEST_F(ProjectFile, LeftoversOfKilledSavesGoAtTheNextSaveWhereLocksTellThemFromR
         EXPECT_EQ(filesInFolder(), c.removed ? 3u : 5u);  // nothing else is left
         for (const std::string& planted : {old, killed, running, otherTarget}) fs::remove(path(planted));
     }
+}
+
+namespace {
+
+// The file a colleague rewrites at the next step watched, if any.
+std::string lastMoment;
+void colleagueNow() {
+    if (!lastMoment.empty()) {
+        ASSERT_TRUE(test::rewriteInPlace(std::exchange(lastMoment, {})));
+    }
+}
+
+// Answers the question whether a file changed elsewhere is replaced, in turn; runs `meanwhile`
+// while the first question is open.
+struct Answers : clsOrvekDaliEvents {
+    std::vector<bool> replace;
+    std::size_t asked = 0;
+    std::function<void()> meanwhile;
+    void FileChangedElsewhere(const std::string&, bool& Replace) override {
+        if (asked == 0 && meanwhile) meanwhile();
+        Replace = asked < replace.size() && replace[asked];
+        ++asked;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProjectFile, AColleaguesSaveAtTheLastMomentIsAskedAbout) {
+    automation::ScopedClock clock([] { return kNewYear2010Noon; });
+    const std::string name = path("house.dal");
+    detail::FileCalls beforeRename, beforeInPlaceWrite;
+    // After the first comparison: when the new file is synced, or the old one opened to be written.
+    beforeRename.fsync = [](int fd) {
+        colleagueNow();
+        return ::fsync(fd);
+    };
+    beforeInPlaceWrite.openat = [](int folder, const char* file, int flags, mode_t mode) {
+        if ((flags & O_ACCMODE) == O_RDWR) colleagueNow();
+        return ::openat(folder, file, flags, mode);
+    };
+    enum When { BeforeRename, BeforeInPlaceWrite, BeforeAndWhileAsked };
+    const struct {
+        const char* what;
+        When when;
+        std::vector<bool> replace;
+        std::size_t asked;
+        int changes;  // the colleague's still in the file; 0: saved
+    } cases[] = {
+        {"before the new file takes the name, No", BeforeRename, {false}, 1, 1},
+        {"before the rename, Yes", BeforeRename, {true}, 1, 0},
+        {"before the file with two names is written in place, No", BeforeInPlaceWrite, {false}, 1, 1},
+        {"before the save and again while asked, Yes and No", BeforeAndWhileAsked, {true, false}, 2, 2},
+        {"before the save and again while asked, Yes and Yes", BeforeAndWhileAsked, {true, true}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path("second.dal"));
+        fs::remove(name);  // the colleague's last file, which p saves anew unasked
+        ASSERT_TRUE(p.SaveProjektData(name));
+        if (c.when == BeforeInPlaceWrite) fs::create_hard_link(name, path("second.dal"));
+        std::string theirs = readFile(name);
+        Answers answers;
+        answers.replace = c.replace;
+        p.setEventSink(&answers);
+        p.letDaliGruppeName(10, c.what);
+        if (c.when == BeforeAndWhileAsked) {
+            ASSERT_TRUE(test::rewriteInPlace(name));
+            answers.meanwhile = [&] { ASSERT_TRUE(test::rewriteInPlace(name, 1)); };
+        } else {
+            lastMoment = name;
+        }
+        for (std::size_t n = 0; n < static_cast<std::size_t>(c.changes); ++n) {
+            theirs[theirs.size() - 1 - n] ^= 1;  // what the colleague's rewrites made of it
+        }
+        {
+            const ScopedFileCalls calls(c.when == BeforeInPlaceWrite ? beforeInPlaceWrite : beforeRename);
+            EXPECT_EQ(errorOf([&] { p.SaveProjektData(name); }), 0);
+        }
+        p.setEventSink(nullptr);
+        EXPECT_TRUE(lastMoment.empty());
+        EXPECT_EQ(answers.asked, c.asked);
+        EXPECT_EQ(p.GetChangeFlag(), c.changes != 0);
+        if (c.changes) {
+            EXPECT_TRUE(readFile(name) == theirs);
+        } else {
+            EXPECT_NE(readFile(name).find(c.what), std::string::npos);
+        }
+        EXPECT_EQ(filesInFolder(), c.when == BeforeInPlaceWrite ? 2u : 1u);
+    }
+    // A file the project never read nor wrote is replaced unasked (the file dialog asked).
+    Answers answers;
+    p.setEventSink(&answers);
+    writeFile(path("other.dal"), "another project");
+    EXPECT_TRUE(p.SaveProjektData(path("other.dal")));
+    EXPECT_EQ(answers.asked, 0u);
+    p.setEventSink(nullptr);
 }
 
 // ---- Folders and files of other users ----

@@ -89,6 +89,33 @@ int watchingOpenat(int folder, const char* name, int flags, mode_t mode) {
     return fd;
 }
 
+// Counts what a save opens for writing or makes, to show that nothing is before its question.
+int writeOpens = 0;
+int countingOpenat(int folder, const char* name, int flags, mode_t mode) {
+    if ((flags & O_CREAT) || (flags & O_ACCMODE) != O_RDONLY) ++writeOpens;
+    return ::openat(folder, name, flags, mode);
+}
+
+// The holder of a project that is asked whether a file changed elsewhere is to be replaced.
+struct Asked : clsOrvekDaliEvents {
+    bool replace = false;
+    int times = 0;
+    bool wroteFirst = false;  // anything was opened for writing or made before the first question
+    void FileChangedElsewhere(const std::string&, bool& Replace) override {
+        if (++times == 1) wroteFirst = writeOpens > 0;
+        Replace = replace;
+    }
+};
+
+// One byte through a pipe: the other process's turn.
+void pass(int fd) {
+    if (::write(fd, "t", 1) != 1) std::abort();
+}
+bool awaitTurn(int fd) {
+    char c = 0;
+    return ::read(fd, &c, 1) == 1;
+}
+
 // The test process in a mount namespace of its own while this lives, so that what it mounts is
 // seen by it and its children alone and goes with them; afterwards back in its own.
 class OwnMounts {
@@ -577,5 +604,108 @@ TEST_F(SharedFolders, LinksOnAFileSystemMountedNosymfollowAreRefusedAsTheSystemR
         EXPECT_EQ(listing(sub), c.name == sub / "plain.dal" ? std::vector<std::string>{"plain.dal"}
                                                             : std::vector<std::string>{});
         EXPECT_EQ(listing(mounted), (std::vector<std::string>{"notes.txt", "p.dal", "proj", "sub"}));
+    }
+}
+
+TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeepsItByteForByte) {
+    // The saver's project in a process of its own, a colleague's in another: the same user in a
+    // folder of the user's, where a save replaces the file by a new one, or two users of a team
+    // in the team's folder, where the saver writes the colleague's file in place.
+    enum First { Opened, Saved };
+    enum Did { Nothing, SavedTheirProject, RenamedOver, RewroteInPlace, MadeUnreadable, Removed };
+    const struct {
+        const char* what;
+        First first;  // what the saver did with the file before the colleague
+        Did did;
+        bool yes;  // the saver's answer
+        bool asked, saved;
+    } cases[] = {
+        {"opened, their project saved, No", Opened, SavedTheirProject, false, true, false},
+        {"opened, their project saved, Yes", Opened, SavedTheirProject, true, true, true},
+        {"saved, another file renamed over it, No", Saved, RenamedOver, false, true, false},
+        {"opened, rewritten in place with its size and times, No", Opened, RewroteInPlace, false, true, false},
+        {"saved, rewritten in place with its size and times, Yes", Saved, RewroteInPlace, true, true, true},
+        {"opened, made unreadable, No", Opened, MadeUnreadable, false, true, false},
+        {"opened, removed", Opened, Removed, false, false, true},
+        {"opened, nothing", Opened, Nothing, false, false, true},
+        {"saved, nothing", Saved, Nothing, false, false, true},
+    };
+    for (const bool team : {false, true}) {
+        if (team && !u.all) continue;  // needs a second user
+        const unprivileged::User colleague = team ? unprivileged::User{u.colleague, u.team, true} : u.saverUser();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (team ? " (two users)" : " (one user)"));
+            const fs::path dir = team ? makeFolder("team", u.folderOwner, u.team, 02770)
+                                      : makeFolder("own", u.saver, u.team, 0755);
+            const std::string name = (dir / "house.dal").string(), other = (dir / "other.dal").string();
+            const auto theirSave = [&](const char* group9) {
+                return unprivileged::runAs(colleague, [&] {
+                    ::umask(team ? 002 : 022);
+                    clsOrvekDali theirs;
+                    size(theirs);
+                    theirs.letDaliGruppeName(9, group9);
+                    return errorOf([&] { theirs.SaveProjektData(name); });
+                });
+            };
+            ASSERT_EQ(theirSave("inst0"), 0);
+            int ready[2], go[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            ASSERT_EQ(::pipe(go), 0);
+            const pid_t saver = unprivileged::startAs(u.saverUser(), [&] {
+                ::close(ready[0]);
+                ::close(go[1]);
+                clsOrvekDali mine;
+                size(mine);
+                Asked asked;
+                asked.replace = c.yes;
+                mine.setEventSink(&asked);
+                if (c.first == Opened) {
+                    mine.OpenProjektData(name);
+                } else if (errorOf([&] { mine.SaveProjektData(name); }) != 0) {
+                    return 251;
+                }
+                mine.letDaliGruppeName(10, "inst1");
+                const TypHeader header = mine.Header();
+                pass(ready[1]);
+                if (!awaitTurn(go[0])) return 252;
+                detail::FileCalls calls;
+                calls.openat = &countingOpenat;
+                const ScopedFileCalls scoped(calls);
+                if (const int code = errorOf([&] { mine.SaveProjektData(name); })) return 100 + code;
+                const bool unsaved = mine.GetChangeFlag() && mine.Header() == header;
+                // 1 asked once, 2 something written before, 4 saved, 8 asked more often
+                return (asked.times == 1 ? 1 : 0) | (asked.wroteFirst ? 2 : 0) | (unsaved ? 0 : 4) |
+                       (asked.times > 1 ? 8 : 0);
+            });
+            ::close(ready[1]);
+            ::close(go[0]);
+            EXPECT_TRUE(awaitTurn(ready[0]));
+            ::close(ready[0]);
+            int did = 0;
+            if (c.did == SavedTheirProject) did = theirSave("inst2");
+            if (c.did == RenamedOver || c.did == RewroteInPlace || c.did == MadeUnreadable) {
+                did = unprivileged::runAs(colleague, [&] {
+                    if (c.did == MadeUnreadable) return ::chmod(name.c_str(), team ? 0220 : 0200) == 0 ? 0 : 1;
+                    if (c.did == RewroteInPlace) return rewriteInPlace(name) ? 0 : 1;
+                    std::string bytes = readFile(name);
+                    bytes.back() ^= 1;
+                    writeFile(other, bytes);
+                    return ::chmod(other.c_str(), 0664) == 0 && ::rename(other.c_str(), name.c_str()) == 0 ? 0 : 1;
+                });
+            }
+            if (c.did == Removed) fs::remove(name);
+            EXPECT_EQ(did, 0);
+            const std::string theirs = fs::exists(name) ? readFile(name) : "";
+            pass(go[1]);
+            ::close(go[1]);
+            EXPECT_EQ(unprivileged::finish(saver), (c.asked ? 1 : 0) | (c.saved ? 4 : 0));
+            const std::string now = readFile(name);
+            if (c.saved) {
+                EXPECT_NE(now.find("inst1"), std::string::npos);
+            } else {
+                EXPECT_EQ(now, theirs);  // byte for byte
+            }
+            EXPECT_EQ(listing(dir), std::vector<std::string>{"house.dal"});  // nothing left behind
+        }
     }
 }
