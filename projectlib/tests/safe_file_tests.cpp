@@ -435,7 +435,7 @@ TEST_F(SharedFolders, ALinkOnProcStandsForWhatTheSystemReachesNotForItsText) {
     // A process's working folder and open files, whose /proc texts may name what another user made.
     const fs::path mine = makeFolder("own", u.saver, u.team, 0755), shared = folder.dir / "shared";
     const fs::path p = mine / "p.dal", gone = shared / "p.dal", work = shared / "work";
-    enum What { RemovedWorkingFolder, OpenFile, RemovedOpenFile, RemovedWithItsFolder, Pipe };
+    enum What { RemovedWorkingFolder, OpenFile, RemovedOpenFile, RemovedWithItsFolder, SwappedBeforeTheWrite, Pipe };
     const struct {
         const char* what;
         What is;
@@ -446,6 +446,7 @@ TEST_F(SharedFolders, ALinkOnProcStandsForWhatTheSystemReachesNotForItsText) {
         {"an open file, which the text names", OpenFile, 0, nullptr},
         {"an open file, removed", RemovedOpenFile, 0, "p.dal (deleted)"},
         {"an open file, removed with its folder, so that its text leads nowhere", RemovedWithItsFolder, 0, nullptr},
+        {"such a file, its descriptor given to another file before the write", SwappedBeforeTheWrite, 75, nullptr},
         {"a pipe", Pipe, 75, nullptr},
     };
     for (const auto& c : cases) {
@@ -467,7 +468,7 @@ TEST_F(SharedFolders, ALinkOnProcStandsForWhatTheSystemReachesNotForItsText) {
             own(gone, u.saver, u.team, 0644);
             writeFile(planted, "planted");
             own(planted, u.colleague, u.team, 0666);
-        } else if (c.is == RemovedWithItsFolder) {
+        } else if (c.is == RemovedWithItsFolder || c.is == SwappedBeforeTheWrite) {
             fs::create_directory(work);
             own(work, u.saver, u.team, 0755);
             fs::copy_file(p, work / "p.dal");
@@ -479,19 +480,32 @@ TEST_F(SharedFolders, ALinkOnProcStandsForWhatTheSystemReachesNotForItsText) {
             if (c.is == RemovedWorkingFolder && (::chdir(work.c_str()) != 0 || ::rmdir(work.c_str()) != 0)) return 251;
             if (c.is == OpenFile) fd = ::open(p.c_str(), O_RDONLY);
             if (c.is == RemovedOpenFile && (fd = ::open(gone.c_str(), O_RDONLY)) >= 0) ::unlink(gone.c_str());
-            if (c.is == RemovedWithItsFolder && (fd = ::open((work / "p.dal").c_str(), O_RDONLY)) >= 0 &&
+            if ((c.is == RemovedWithItsFolder || c.is == SwappedBeforeTheWrite) &&
+                (fd = ::open((work / "p.dal").c_str(), O_RDONLY)) >= 0 &&
                 (::unlink((work / "p.dal").c_str()) != 0 || ::rmdir(work.c_str()) != 0)) {
                 return 251;
             }
+            // The descriptor is given to p.dal between the lookup and the open of the file written
+            // in place; the removed file is still held under another.
+            static int swapIn = -1, kept = -1;
+            detail::FileCalls calls;
+            if (c.is == SwappedBeforeTheWrite) {
+                swapIn = ::open(p.c_str(), O_RDONLY);
+                kept = ::dup(fd);
+                beforeInPlaceOpen = [](int, const char* name) { ::dup2(swapIn, std::atoi(name)); };
+                calls.openat = &watchingOpenat;
+            }
+            const ScopedFileCalls scoped(calls);
             if (c.is == Pipe && ::pipe(ends) == 0) fd = ends[0];
             if (c.is != RemovedWorkingFolder) name = "/proc/self/fd/" + std::to_string(fd);
             const int error = errorOf([&] { detail::ReplaceFile(name, kNew); });
             char held[64] = {};
-            // The removed file itself holds the new project.
+            // The removed file itself holds the new project, or, swapped, its old one.
             if ((c.is == RemovedOpenFile || c.is == RemovedWithItsFolder) &&
                 (::pread(fd, held, sizeof held, 0) < 0 || held != kNew)) {
                 return 252;
             }
+            if (c.is == SwappedBeforeTheWrite && (::pread(kept, held, sizeof held, 0) < 0 || held != kOld)) return 252;
             return error;
         });
         EXPECT_EQ(code, c.code);
@@ -708,4 +722,41 @@ TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeep
             EXPECT_EQ(listing(dir), std::vector<std::string>{"house.dal"});  // nothing left behind
         }
     }
+}
+
+TEST_F(SharedFolders, AnOpenFileWhoseTextNamesAFileOfTheSameNumberOnAnotherMountIsWrittenInPlace) {
+    // Two tmpfs mounts number their files alike: the file under the text is another one.
+    const fs::path x = makeFolder("x", u.saver, u.team, 0755), name = x / "p.dal";
+    OwnMounts mounts;
+    if (!mounts.missing.empty() || !mounts.mountFor(x, u.saver, u.team)) GTEST_SKIP() << mounts.missing;
+    writeFile(name, kOld);
+    own(name, u.saver, u.team, 0644);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat held {}, named {};
+    ASSERT_EQ(::fstat(fd, &held), 0);
+    ASSERT_TRUE(mounts.mountFor(x, u.saver, u.team));  // over the first
+    writeFile(name, "theirs");
+    own(name, u.saver, u.team, 0644);
+    ASSERT_EQ(::stat(name.c_str(), &named), 0);
+    if (named.st_ino != held.st_ino) GTEST_SKIP() << "the two mounts number their files differently";
+    // Saved, then saved again with the descriptor given to the other file before the write.
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        const int code = unprivileged::runAs(u.saverUser(), [&] {
+            static int swapIn = -1;
+            swapIn = ::open(name.c_str(), O_RDONLY);
+            const int kept = ::dup(fd);
+            beforeInPlaceOpen = [](int, const char* n) { ::dup2(swapIn, std::atoi(n)); };
+            detail::FileCalls calls;
+            if (swapped) calls.openat = &watchingOpenat;
+            const ScopedFileCalls scoped(calls);
+            char bytes[64] = {};
+            const int error = errorOf([&] { detail::ReplaceFile("/proc/self/fd/" + std::to_string(fd), kNew); });
+            return ::pread(kept, bytes, sizeof bytes, 0) >= 0 && bytes == kNew ? error : 252;
+        });
+        EXPECT_EQ(code, swapped ? 75 : 0);
+        EXPECT_EQ(readFile(name), "theirs");
+    }
+    ::close(fd);
 }
