@@ -811,7 +811,7 @@ class Savers : public ProjectFile {
 protected:
     Savers() {
         // Each replaces what the other saved.
-        yes.replace = true;
+        yes.replace = [] { return true; };
         p.setEventSink(&yes);
         other.setEventSink(&yes);
         test::size(other);
@@ -898,7 +898,7 @@ TEST_F(ProjectFile, EachSyncComesInItsPlaceAndAFailedOneIsReported) {
     watched.target = name;
     watched.newBytes.assign(expected.begin(), expected.end());
     test::Recorder yes;  // each case replaces the file "old" that stands in for another's
-    yes.replace = true;
+    yes.replace = [] { return true; };
     p.setEventSink(&yes);
     using Syncs = std::vector<std::pair<bool, bool>>;  // a folder or the file; the target's bytes new by then
     const struct {
@@ -967,19 +967,6 @@ void colleagueNow() {
     }
 }
 
-// Answers the question whether a file changed elsewhere is replaced, in turn; runs `meanwhile`
-// while the first question is open.
-struct Answers : clsOrvekDaliEvents {
-    std::vector<bool> replace;
-    std::size_t asked = 0;
-    std::function<void()> meanwhile;
-    void FileChangedElsewhere(const std::string&, bool& Replace) override {
-        if (asked == 0 && meanwhile) meanwhile();
-        Replace = asked < replace.size() && replace[asked];
-        ++asked;
-    }
-};
-
 }  // namespace
 
 TEST_F(ProjectFile, AColleaguesSaveAtTheLastMomentIsAskedAbout) {
@@ -1000,7 +987,7 @@ TEST_F(ProjectFile, AColleaguesSaveAtTheLastMomentIsAskedAbout) {
         const char* what;
         When when;
         std::vector<bool> replace;
-        std::size_t asked;
+        int asked;
         int changes;  // the colleague's still in the file; 0: saved
     } cases[] = {
         {"before the new file takes the name, No", BeforeRename, {false}, 1, 1},
@@ -1016,13 +1003,19 @@ TEST_F(ProjectFile, AColleaguesSaveAtTheLastMomentIsAskedAbout) {
         ASSERT_TRUE(p.SaveProjektData(name));
         if (c.when == BeforeInPlaceWrite) fs::create_hard_link(name, path("second.dal"));
         std::string theirs = readFile(name);
-        Answers answers;
-        answers.replace = c.replace;
+        test::Recorder answers;
+        answers.replace = [&] {
+            const auto n = static_cast<std::size_t>(answers.count("FileChangedElsewhere") - 1);  // this question's
+            // The colleague's second rewrite comes while the first question is open.
+            if (n == 0 && c.when == BeforeAndWhileAsked) {
+                EXPECT_TRUE(test::rewriteInPlace(name, 1));
+            }
+            return n < c.replace.size() && c.replace[n];
+        };
         p.setEventSink(&answers);
         p.letDaliGruppeName(10, c.what);
         if (c.when == BeforeAndWhileAsked) {
             ASSERT_TRUE(test::rewriteInPlace(name));
-            answers.meanwhile = [&] { ASSERT_TRUE(test::rewriteInPlace(name, 1)); };
         } else {
             lastMoment = name;
         }
@@ -1035,7 +1028,8 @@ TEST_F(ProjectFile, AColleaguesSaveAtTheLastMomentIsAskedAbout) {
         }
         p.setEventSink(nullptr);
         EXPECT_TRUE(lastMoment.empty());
-        EXPECT_EQ(answers.asked, c.asked);
+        EXPECT_EQ(answers.count("FileChangedElsewhere"), c.asked);
+        EXPECT_EQ(answers.count("HeaderChanged"), c.changes ? 0 : 1);
         EXPECT_EQ(p.GetChangeFlag(), c.changes != 0);
         if (c.changes) {
             EXPECT_TRUE(readFile(name) == theirs);
@@ -1045,11 +1039,11 @@ TEST_F(ProjectFile, AColleaguesSaveAtTheLastMomentIsAskedAbout) {
         EXPECT_EQ(filesInFolder(), c.when == BeforeInPlaceWrite ? 2u : 1u);
     }
     // A file the project never read nor wrote is replaced unasked (the file dialog asked).
-    Answers answers;
+    test::Recorder answers;
     p.setEventSink(&answers);
     writeFile(path("other.dal"), "another project");
     EXPECT_TRUE(p.SaveProjektData(path("other.dal")));
-    EXPECT_EQ(answers.asked, 0u);
+    EXPECT_EQ(answers.count("FileChangedElsewhere"), 0);
     p.setEventSink(nullptr);
 }
 

@@ -96,17 +96,6 @@ int countingOpenat(int folder, const char* name, int flags, mode_t mode) {
     return ::openat(folder, name, flags, mode);
 }
 
-// The holder of a project that is asked whether a file changed elsewhere is to be replaced.
-struct Asked : clsOrvekDaliEvents {
-    bool replace = false;
-    int times = 0;
-    bool wroteFirst = false;  // anything was opened for writing or made before the first question
-    void FileChangedElsewhere(const std::string&, bool& Replace) override {
-        if (++times == 1) wroteFirst = writeOpens > 0;
-        Replace = replace;
-    }
-};
-
 // One byte through a pipe: the other process's turn.
 void pass(int fd) {
     if (::write(fd, "t", 1) != 1) std::abort();
@@ -670,8 +659,12 @@ TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeep
                 ::close(go[1]);
                 clsOrvekDali mine;
                 size(mine);
-                Asked asked;
-                asked.replace = c.yes;
+                Recorder asked;
+                bool wroteFirst = false;  // anything opened for writing or made before the first question
+                asked.replace = [&] {
+                    wroteFirst = wroteFirst || (asked.count("FileChangedElsewhere") == 1 && writeOpens > 0);
+                    return c.yes;
+                };
                 mine.setEventSink(&asked);
                 if (c.first == Opened) {
                     mine.OpenProjektData(name);
@@ -688,8 +681,8 @@ TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeep
                 if (const int code = errorOf([&] { mine.SaveProjektData(name); })) return 100 + code;
                 const bool unsaved = mine.GetChangeFlag() && mine.Header() == header;
                 // 1 asked once, 2 something written before, 4 saved, 8 asked more often
-                return (asked.times == 1 ? 1 : 0) | (asked.wroteFirst ? 2 : 0) | (unsaved ? 0 : 4) |
-                       (asked.times > 1 ? 8 : 0);
+                const auto times = asked.count("FileChangedElsewhere");
+                return (times == 1 ? 1 : 0) | (wroteFirst ? 2 : 0) | (unsaved ? 0 : 4) | (times > 1 ? 8 : 0);
             });
             ::close(ready[1]);
             ::close(go[0]);

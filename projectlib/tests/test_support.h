@@ -120,7 +120,7 @@ struct Recorder : clsOrvekDaliEvents {
     std::vector<std::string> loads;
     std::vector<std::pair<std::string, LoadError>> loadErrors;
     std::function<void()> onLoad;  // runs inside every LoadEvent
-    bool replace = false;          // the answer to FileChangedElsewhere
+    std::function<bool()> replace;  // the answer to each FileChangedElsewhere; none: false
 
     void HeaderChanged() override { sequence.push_back("HeaderChanged"); }
     void InterfaceError(std::int16_t code) override {
@@ -146,7 +146,7 @@ struct Recorder : clsOrvekDaliEvents {
     }
     void FileChangedElsewhere(const std::string&, bool& Replace) override {
         sequence.push_back("FileChangedElsewhere");
-        Replace = replace;
+        Replace = replace && replace();
     }
     std::ptrdiff_t count(const std::string& name) const { return std::count(sequence.begin(), sequence.end(), name); }
     // Everything but LoadEvent, in order.
