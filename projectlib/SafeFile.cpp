@@ -248,8 +248,8 @@ bool stillHolds(const Place& place, const Expectation& expected) {
     if (file.get() < 0 && errno == ENOENT) return true;
     std::string now;
     struct stat st {};
-    const bool read = file.get() >= 0 && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) &&
-                      readFromStart(file.get(), now) == 0;
+    const bool read =
+        file.get() >= 0 && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && readFromStart(file.get(), now) == 0;
     return expected.holds(read ? &now : nullptr);
 }
 

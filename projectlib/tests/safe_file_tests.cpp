@@ -615,7 +615,7 @@ TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeep
     // folder of the user's, where a save replaces the file by a new one, or two users of a team
     // in the team's folder, where the saver writes the colleague's file in place.
     enum First { Opened, Saved };
-    enum Did { Nothing, SavedTheirProject, RenamedOver, RewroteInPlace, MadeUnreadable, Removed };
+    enum Did { Nothing, SavedTheirProject, RenamedOver, SameBytesRenamedOver, RewroteInPlace, MadeUnreadable, Removed };
     const struct {
         const char* what;
         First first;  // what the saver did with the file before the colleague
@@ -626,6 +626,7 @@ TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeep
         {"opened, their project saved, No", Opened, SavedTheirProject, false, true, false},
         {"opened, their project saved, Yes", Opened, SavedTheirProject, true, true, true},
         {"saved, another file renamed over it, No", Saved, RenamedOver, false, true, false},
+        {"opened, the same bytes renamed over it", Opened, SameBytesRenamedOver, false, false, true},
         {"opened, rewritten in place with its size and times, No", Opened, RewroteInPlace, false, true, false},
         {"saved, rewritten in place with its size and times, Yes", Saved, RewroteInPlace, true, true, true},
         {"opened, made unreadable, No", Opened, MadeUnreadable, false, true, false},
@@ -638,8 +639,8 @@ TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeep
         const unprivileged::User colleague = team ? unprivileged::User{u.colleague, u.team, true} : u.saverUser();
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (team ? " (two users)" : " (one user)"));
-            const fs::path dir = team ? makeFolder("team", u.folderOwner, u.team, 02770)
-                                      : makeFolder("own", u.saver, u.team, 0755);
+            const fs::path dir =
+                team ? makeFolder("team", u.folderOwner, u.team, 02770) : makeFolder("own", u.saver, u.team, 0755);
             const std::string name = (dir / "house.dal").string(), other = (dir / "other.dal").string();
             const auto theirSave = [&](const char* group9) {
                 return unprivileged::runAs(colleague, [&] {
@@ -690,12 +691,13 @@ TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeep
             ::close(ready[0]);
             int did = 0;
             if (c.did == SavedTheirProject) did = theirSave("inst2");
-            if (c.did == RenamedOver || c.did == RewroteInPlace || c.did == MadeUnreadable) {
+            if (c.did == RenamedOver || c.did == SameBytesRenamedOver || c.did == RewroteInPlace ||
+                c.did == MadeUnreadable) {
                 did = unprivileged::runAs(colleague, [&] {
                     if (c.did == MadeUnreadable) return ::chmod(name.c_str(), team ? 0220 : 0200) == 0 ? 0 : 1;
                     if (c.did == RewroteInPlace) return rewriteInPlace(name) ? 0 : 1;
                     std::string bytes = readFile(name);
-                    bytes.back() ^= 1;
+                    if (c.did == RenamedOver) bytes.back() ^= 1;
                     writeFile(other, bytes);
                     return ::chmod(other.c_str(), 0664) == 0 && ::rename(other.c_str(), name.c_str()) == 0 ? 0 : 1;
                 });
@@ -726,7 +728,8 @@ TEST_F(SharedFolders, AnOpenFileWhoseTextNamesAFileOfTheSameNumberOnAnotherMount
     own(name, u.saver, u.team, 0644);
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    struct stat held {}, named {};
+    struct stat held {};
+    struct stat named {};
     ASSERT_EQ(::fstat(fd, &held), 0);
     ASSERT_TRUE(mounts.mountFor(x, u.saver, u.team));  // over the first
     writeFile(name, "theirs");

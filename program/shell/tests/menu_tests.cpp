@@ -389,7 +389,8 @@ TEST_F(Gui, ASaveAsksBeforeItReplacesWhatSomeoneElseSavedSinceAndNoKeepsItAsACan
         DefaultPath = "/elsewhere";
         shown.clear();
         answers = c.answers;
-        files = c.command == SaveAs || c.command == SaveAfterTransfer ? std::deque<QString>{path} : std::deque<QString>{};
+        files =
+            c.command == SaveAs || c.command == SaveAfterTransfer ? std::deque<QString>{path} : std::deque<QString>{};
         if (c.command == Exit) {
             EXPECT_EQ(w->close(), c.saved);  // No keeps the window open, as a cancelled save does
         } else {
