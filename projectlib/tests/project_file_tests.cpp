@@ -1143,8 +1143,9 @@ TEST_F(ProjectFile, AFileWithNoWriteBitIsRefusedForRootAsWell) {
             const int code = unprivileged::runAs(saver, [&] { return errorOf([&] { p.SaveProjektData(name); }); });
             const int expected = asRoot ? c.asRoot : c.asUser;
             EXPECT_EQ(code, expected);
-            EXPECT_EQ(readFile(name) == "old", expected != 0);
             EXPECT_EQ(fs::status(name).permissions(), fs::perms(c.mode));
+            fs::permissions(name, fs::perms(0644));  // readable by whoever runs the tests
+            EXPECT_EQ(readFile(name) == "old", expected != 0);
         }
     }
 }
