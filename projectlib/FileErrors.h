@@ -4,6 +4,7 @@
 #include "automation_error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +32,15 @@ inline constexpr const char* kSource = "DaliInterface";
     automation::raiseRuntime(folder.empty() || std::filesystem::is_directory(folder, ec) ? automation::errFileNotFound
                                                                                          : automation::errPathNotFound,
                              kSource);
+}
+
+[[noreturn]] inline void fail(std::int32_t number) { automation::raiseRuntime(number, kSource); }
+
+// The run-time error for a failed system call: 61 for a full disk, else as raiseFileError.
+[[noreturn]] inline void failErrno(int err) {
+    constexpr std::int32_t errDiskFull = 61;
+    if (err == ENOSPC || err == EDQUOT) automation::raise(errDiskFull, kSource, "Disk full");
+    raiseFileError(err);
 }
 
 // Opens an existing file for reading only: 53 when it is missing, 76 when its folder is, 75 for

@@ -11,6 +11,9 @@
 #include "text1252.h"
 
 #include <bit>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +24,13 @@ namespace {
 using detail::kSource;
 
 [[noreturn]] void fail(std::int32_t number) { automation::raiseRuntime(number, kSource); }
+
+// A file's name as the project remembers it: absolute, without "." and "..".
+std::string knownName(const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+    return (ec ? std::filesystem::path(name) : absolute).lexically_normal().string();
+}
 
 // Encodes fields into the bytes of a file.
 class Writer {
@@ -172,7 +182,7 @@ void daliSections(Io& io, const TypMaxGrenzwerte& g, Part& p) {
 
 }  // namespace
 
-void clsOrvekDali::SaveProjektData(const std::string& NameofFile) {
+bool clsOrvekDali::SaveProjektData(const std::string& NameofFile) {
     TypHeader header = mHeader;
     header.DateiName = NameofFile;
     header.LetzterZugriff = automation::now();
@@ -182,19 +192,32 @@ void clsOrvekDali::SaveProjektData(const std::string& NameofFile) {
     DaliPart part{std::as_const(mDaliGruppe), std::as_const(mDaliScene), std::as_const(mDaliEinzelgruppe),
                   std::as_const(mDaliSceneData)};
     daliSections(w, mGrenzwerte, part);
-    detail::ReplaceFile(NameofFile, w.bytes());
 
+    KnownFile saved{knownName(NameofFile), w.bytes()};
+    // Another's save since this project read or wrote the file is replaced only when the holder agrees.
+    std::optional<std::string> expected;
+    if (mKnownFile && mKnownFile->name == saved.name) expected = mKnownFile->bytes;
+    for (;;) {
+        std::optional<std::string> found;
+        if (detail::ReplaceFile(NameofFile, saved.bytes, expected ? &*expected : nullptr, &found)) break;
+        bool replace = false;
+        if (mEvents) mEvents->FileChangedElsewhere(NameofFile, replace);
+        if (!replace) return false;
+        expected = std::move(found);  // what the holder agreed to replace; none where it cannot be read
+    }
+
+    mKnownFile = std::move(saved);
     mHeader = std::move(header);
     mChangeFlag = false;
     raiseHeaderChanged();
+    return true;
 }
 
 void clsOrvekDali::OpenProjektData(const std::string& NameofFile) {
     try {
-        // The file may be longer than the limits in force need; the rest is not read.
-        const std::string bytes = ReadProjectFileBytes(NameofFile, MaxProjectFileSize(mGrenzwerte));
-        ByteStream in(bytes);
-        ReadProjekt(in, NameofFile);
+        // The file may be longer than the limits in force need; the rest is not read (and such a
+        // file, remembered by its first bytes, is asked about before a save replaces it).
+        ReadProjektBytes(ReadProjectFileBytes(NameofFile, MaxProjectFileSize(mGrenzwerte)), NameofFile);
     } catch (const automation::AutomationError& e) {
         raiseInterfaceError(e.number());
         return;
@@ -237,6 +260,12 @@ void clsOrvekDali::ReadProjekt(std::istream& File, const std::string& NameofFile
     mDaliSceneData = std::move(sceneData);
 }
 
+void clsOrvekDali::ReadProjektBytes(const std::string& bytes, const std::string& NameofFile) {
+    ByteStream in(bytes);
+    ReadProjekt(in, NameofFile);
+    mKnownFile = KnownFile{knownName(NameofFile), bytes};
+}
+
 template <class A, class B, class F>
 void clsOrvekDali::forEachProjectMember(A& a, B& b, F f) {
     f(a.mDeviceInfo, b.mDeviceInfo);
@@ -255,6 +284,7 @@ void clsOrvekDali::forEachProjectMember(A& a, B& b, F f) {
     f(a.mMeldeGruppe, b.mMeldeGruppe);
     f(a.mZeiten, b.mZeiten);
     f(a.mChangeFlag, b.mChangeFlag);
+    f(a.mKnownFile, b.mKnownFile);
     f(a.mPropObjID, b.mPropObjID);
     f(a.mGrenzwerte, b.mGrenzwerte);
     f(a.mFGruppen, b.mFGruppen);

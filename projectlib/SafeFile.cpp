@@ -5,12 +5,12 @@
 
 #include "FileCalls.h"
 #include "FileErrors.h"
+#include "NameLookup.h"
 #include "automation_error.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +24,6 @@
 
 #include <dirent.h>
 #include <sys/random.h>
-#include <sys/statfs.h>
 
 namespace corlink::detail {
 
@@ -34,219 +33,6 @@ FileCalls& fileCalls() {
 }
 
 namespace {
-
-constexpr std::int32_t errDiskFull = 61;
-
-[[noreturn]] void fail(std::int32_t number) { automation::raiseRuntime(number, kSource); }
-
-// The run-time error for a failed system call.
-[[noreturn]] void failErrno(int err) {
-    if (err == ENOSPC || err == EDQUOT) automation::raise(errDiskFull, kSource, "Disk full");
-    raiseFileError(err);
-}
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) noexcept : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0) ::close(fd_);
-            fd_ = other.release();
-        }
-        return *this;
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    int release() noexcept { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-// ---- Where a name leads ----
-
-// The open folder that holds a file, the file's name in it and, when the file exists, the file
-// itself (opened as a path only, which needs no permission on it) with its status.
-struct Place {
-    Descriptor folder;
-    bool listed = false;  // the folder was opened for reading: it can be listed and synced
-    std::string name;
-    Descriptor file;
-    std::optional<struct stat> old;
-    bool jump = false;  // a link on /proc that stands for the file: the file is written in place through it
-};
-
-// The text of a link opened as a path only. An empty text names nothing, as for the system.
-std::string linkText(int link) {
-    std::string text(256, '\0');
-    for (;;) {
-        const ssize_t n = fileCalls().readlinkat(link, "", text.data(), text.size());
-        if (n < 0) failErrno(errno);
-        if (n == 0) failErrno(ENOENT);
-        if (static_cast<std::size_t>(n) < text.size()) {
-            text.resize(static_cast<std::size_t>(n));
-            return text;
-        }
-        text.resize(2 * text.size());
-    }
-}
-
-// Puts the parts of a path on the stack of parts still to look up, its first part on top. A path
-// that ends in "/" ends in ".": it names a folder.
-void pushParts(std::vector<std::string>& parts, std::string_view path) {
-    if (path.ends_with('/')) parts.emplace_back(".");
-    for (std::size_t end = path.size(); end > 0;) {
-        const std::size_t slash = path.rfind('/', end - 1);
-        const std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
-        if (begin < end) parts.emplace_back(path.substr(begin, end - begin));
-        end = slash == std::string_view::npos ? 0 : slash;
-    }
-}
-
-// Opens the root folder, where an absolute path starts, as a path only.
-Descriptor openRoot() {
-    Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (root.get() < 0) failErrno(errno);
-    return root;
-}
-
-// Where a name leads: the folder that holds the file, opened for reading where this user may
-// read it (else as a path only), the file's name in it and, when it exists, the file.
-Place placeIn(int folder, std::string name, Descriptor file, std::optional<struct stat> old) {
-    Place place;
-    int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    place.listed = fd >= 0;
-    if (fd < 0 && errno == EACCES) fd = ::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) failErrno(errno);
-    place.folder = Descriptor(fd);
-    place.name = std::move(name);
-    place.file = std::move(file);
-    place.old = old;
-    return place;
-}
-
-// How the file system that holds a link treats it.
-enum class LinkKind {
-    Text,     // a link to the path it holds
-    Jump,     // on /proc: it stands for an object (a process's root, working folder, open file)
-    Refused,  // on a file system mounted nosymfollow
-};
-
-LinkKind kindOf(int link) {
-    constexpr unsigned long kNoSymFollow = 0x2000;  // ST_NOSYMFOLLOW, which the C library may not name
-    constexpr long kProc = 0x9fa0;                  // PROC_SUPER_MAGIC
-    struct statfs where {};
-    if (::fstatfs(link, &where) != 0) failErrno(errno);
-    if (where.f_flags & kNoSymFollow) return LinkKind::Refused;
-    return where.f_type == kProc ? LinkKind::Jump : LinkKind::Text;
-}
-
-Place walk(Descriptor folder, std::string_view name, int links);
-
-// The file that a link on /proc at the end of a name stands for, which the system jumps to. Where
-// the link's text names that very file, it is saved through the folder the text names; else the
-// file is written in place through the link (a regular file that lost its name, or that the text
-// names in another mount namespace), and anything else is refused. Nothing is put where the text
-// points unless that is the file.
-Place jumpTo(int folder, const std::string& part, int link, int links) {
-    Descriptor object(fileCalls().openat(folder, part.c_str(), O_PATH | O_CLOEXEC, 0));
-    if (object.get() < 0) failErrno(errno);
-    struct stat st {};
-    if (::fstat(object.get(), &st) != 0) failErrno(errno);
-    const std::string text = linkText(link);
-    if (text.starts_with('/')) {
-        try {
-            Place named = walk(openRoot(), text, links);
-            if (named.old && named.old->st_dev == st.st_dev && named.old->st_ino == st.st_ino) return named;
-        } catch (const automation::AutomationError&) {
-            // the text leads nowhere, or nowhere this user may go: the file is written through the link
-        }
-    }
-    Place place = placeIn(folder, part, std::move(object), st);
-    place.jump = true;
-    return place;
-}
-
-// The file a name stands for, looked up one part at a time from open folders as the system's
-// own lookup does ("." and ".." included, at most 40 links), so that every link met on the way
-// is seen: in the name's folders, at its end and in the texts of links. A link is followed to
-// the file it names, which need not exist yet at the end of the name, so that a save replaces
-// that file and the link stays. Where the system's lookup does more than read a link's text, it
-// is let do so: a link on /proc is followed by the system, a link on a file system mounted
-// nosymfollow is refused with 75, and every folder part is asked for as a folder, which mounts an
-// automount point on the way. A link in a sticky folder that the group or others may write is
-// followed only when it belongs to this user or to the folder's owner; any other is refused with
-// 70 before anything is made or written. This is stricter than the kernel's guard against links
-// planted in shared folders, which judges only the link at the end of a name, in folders the
-// world may write, and only where the machine turns it on.
-Place walk(Descriptor folder, std::string_view name, int links) {
-    constexpr int kMaxLinks = 40;    // as the system's own path lookup
-    std::vector<std::string> parts;  // still to look up, the next one last
-    pushParts(parts, name);
-    for (;;) {
-        const std::string part = std::move(parts.back());
-        parts.pop_back();
-        const bool last = parts.empty();
-        // A name that ends in a folder ("x/", "x/.", "x/..") names no file.
-        if (last && (part == "." || part == "..")) fail(automation::errPathFileAccess);
-        if (part == ".") continue;
-        // The part asked for as a folder, which mounts an automount point there.
-        const auto openFolder = [&](int follow) {
-            const int flags = O_PATH | O_DIRECTORY | follow | O_CLOEXEC;
-            return Descriptor(fileCalls().openat(folder.get(), part.c_str(), flags, 0));
-        };
-        if (!last) {
-            Descriptor next = openFolder(O_NOFOLLOW);
-            if (next.get() >= 0) {
-                folder = std::move(next);
-                continue;
-            }
-            if (errno != ENOTDIR) failErrno(errno);  // not a folder: a link, or a file, looked up as a path only
-        }
-        Descriptor file(fileCalls().openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
-        if (file.get() < 0) {
-            if (errno != ENOENT || !last) failErrno(errno);
-            return placeIn(folder.get(), part, Descriptor(), std::nullopt);  // a new file
-        }
-        struct stat st {};
-        if (::fstat(file.get(), &st) != 0) failErrno(errno);
-        if (S_ISLNK(st.st_mode)) {
-            if (++links > kMaxLinks) failErrno(ELOOP);
-            switch (kindOf(file.get())) {
-            case LinkKind::Refused: failErrno(ELOOP);
-            case LinkKind::Jump:
-                if (last) return jumpTo(folder.get(), part, file.get(), links);
-                file = openFolder(0);  // followed by the system
-                if (file.get() < 0) failErrno(errno);
-                folder = std::move(file);
-                continue;
-            case LinkKind::Text: break;
-            }
-            struct stat in {};
-            if (::fstatat(folder.get(), "", &in, AT_EMPTY_PATH) != 0) failErrno(errno);
-            const bool shared = (in.st_mode & S_ISVTX) && (in.st_mode & (S_IWGRP | S_IWOTH));
-            if (shared && st.st_uid != ::geteuid() && st.st_uid != in.st_uid) fail(automation::errPermissionDenied);
-            // Its text is looked up from the link's folder, or from the root.
-            const std::string text = linkText(file.get());
-            if (text.starts_with('/')) folder = openRoot();
-            pushParts(parts, text);
-            continue;
-        }
-        if (last) return placeIn(folder.get(), part, std::move(file), st);
-        if (!S_ISDIR(st.st_mode)) failErrno(ENOTDIR);
-        folder = std::move(file);  // a folder made under the name meanwhile
-    }
-}
-
-// The file a name stands for; a name the system would not take (4096 bytes or more) is refused.
-Place resolve(const std::string& name) {
-    if (std::strlen(name.c_str()) >= PATH_MAX) failErrno(ENAMETOOLONG);
-    return walk(name.starts_with('/') ? openRoot() : Descriptor(AT_FDCWD), name, 0);
-}
 
 // ---- Temporary files and locks ----
 
@@ -292,7 +78,7 @@ Lock tryLock(int fd) {
 // write but not read is opened for writing). Only where locks exist: without them a running
 // save's file cannot be told from a killed one's.
 void removeLeftovers(const Place& place) {
-    if (!place.listed) return;
+    if (!place.folderOpenForReading) return;
     const int folder = place.folder.get();
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(listing >= 0 ? ::fdopendir(listing) : nullptr, ::closedir);
@@ -319,6 +105,18 @@ void removeLeftovers(const Place& place) {
             named.st_ino == held.st_ino) {
             ::unlinkat(folder, name, 0);
         }
+    }
+}
+
+// Reads the file from its first byte to its end; the error number of a failed read, else 0.
+int readFromStart(int fd, std::string& bytes) {
+    bytes.clear();
+    for (char chunk[65536];;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        bytes.append(chunk, static_cast<std::size_t>(n));
     }
 }
 
@@ -418,6 +216,43 @@ bool becomeWhatTheOldWas(int fd, const Place& place) {
     return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
+// ---- What the file holds now ----
+
+// Opens the file under the place's name, neither following a link (but the link on /proc the
+// name is) nor blocking on a FIFO swapped in.
+Descriptor openNamed(const Place& place, int access) {
+    const int follow = place.throughProcLink ? 0 : O_NOFOLLOW;
+    return Descriptor(fileCalls().openat(place.folder.get(), place.name.c_str(),
+                                         access | follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+}
+
+// The bytes a save may replace: those the caller last read from the file or wrote to it. Where
+// the file holds others, what it holds is noted in *found (none where it cannot be read).
+struct Expectation {
+    const std::string* bytes = nullptr;  // none: whatever the file holds
+    std::optional<std::string>* found = nullptr;
+
+    // now: what the file holds, nullptr where it cannot be read.
+    bool holds(const std::string* now) const {
+        if (!bytes || (now && *now == *bytes)) return true;
+        if (found) *found = now ? std::optional<std::string>(*now) : std::nullopt;
+        return false;
+    }
+};
+
+// Whether the file under the place's name holds the expected bytes now; a file removed meanwhile
+// holds nothing that a save could lose.
+bool stillHolds(const Place& place, const Expectation& expected) {
+    if (!expected.bytes) return true;
+    const Descriptor file = openNamed(place, O_RDONLY);
+    if (file.get() < 0 && errno == ENOENT) return true;
+    std::string now;
+    struct stat st {};
+    const bool read =
+        file.get() >= 0 && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && readFromStart(file.get(), now) == 0;
+    return expected.holds(read ? &now : nullptr);
+}
+
 // ---- The two ways of saving ----
 
 // The outcome of a save through a temporary file.
@@ -425,11 +260,12 @@ enum class Through {
     Saved,
     TakenAway,  // another save took the temporary for a killed one's leftover: start again
     InPlace,    // no file may be made beside the target, or none can become or replace it
+    Changed,    // the target no longer holds the bytes expected: nothing is saved
 };
 
 // Writes the bytes to a new temporary file beside the target, then puts that in the target's
 // place, so that the old file stays whole until the new one is.
-Through saveThroughTemporary(const Place& place, const std::string& bytes) {
+Through saveThroughTemporary(const Place& place, const std::string& bytes, const Expectation& expected) {
     // First, so that a save killed at once leaves no second stray.
     removeLeftovers(place);
     const int folder = place.folder.get();
@@ -461,6 +297,11 @@ Through saveThroughTemporary(const Place& place, const std::string& bytes) {
         drop();
         return Through::InPlace;
     }
+    // As late as can be: what another saved under the name meanwhile is not replaced unasked.
+    if (!stillHolds(place, expected)) {
+        drop();
+        return Through::Changed;
+    }
     if (fileCalls().renameat(folder, temp.c_str(), folder, place.name.c_str()) != 0) {
         const int err = errno;
         struct stat held {};
@@ -479,18 +320,17 @@ Through saveThroughTemporary(const Place& place, const std::string& bytes) {
 // file system cannot sync folders, is left as it is; a failed sync is reported, as the new file
 // may then not be the one found after a power cut.
 void syncFolder(const Place& place) {
-    if (place.listed && fileCalls().fsync(place.folder.get()) != 0 && errno != EINVAL) failErrno(errno);
+    if (place.folderOpenForReading && fileCalls().fsync(place.folder.get()) != 0 && errno != EINVAL) failErrno(errno);
 }
 
 // Writes the bytes over the existing file itself, from its first byte, and cuts it to their
 // length. The old bytes are kept and written back when this fails part-way, so that the file
-// holds the old project or the new one.
-void writeInPlace(const Place& place, const std::string& bytes) {
+// holds the old project or the new one. False, with nothing written, where the old bytes are
+// not the ones expected.
+bool writeInPlace(const Place& place, const std::string& bytes, const Expectation& expected) {
     // Neither a link (but the link on /proc the name is) nor another file that took the name since
     // it was looked up is written.
-    const int follow = place.jump ? 0 : O_NOFOLLOW;
-    const Descriptor file(fileCalls().openat(place.folder.get(), place.name.c_str(),
-                                             O_RDWR | follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    const Descriptor file = openNamed(place, O_RDWR);
     if (file.get() < 0) failErrno(errno);
     const int fd = file.get();
     struct stat held {};
@@ -505,13 +345,8 @@ void writeInPlace(const Place& place, const std::string& bytes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::string before;
-    for (char chunk[65536];;) {
-        const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(before.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failErrno(errno);
-        if (n == 0) break;
-        before.append(chunk, static_cast<std::size_t>(n));
-    }
+    if (const int err = readFromStart(fd, before)) failErrno(err);
+    if (!expected.holds(&before)) return false;
     // The error number of the first failing step, 0 when the file holds the bytes.
     const auto put = [fd](const std::string& b) -> int {
         if (const int err = writeFromStart(fd, b)) return err;
@@ -522,30 +357,37 @@ void writeInPlace(const Place& place, const std::string& bytes) {
         put(before);
         failErrno(err);
     }
+    return true;
 }
 
 }  // namespace
 
-void ReplaceFile(const std::string& name, const std::string& bytes) {
-    if (name.empty()) fail(automation::errBadFileName);
+bool ReplaceFile(const std::string& name, const std::string& bytes, const std::string* expected,
+                 std::optional<std::string>* found) {
+    // The system takes a name up to its first NUL byte: that would be another file.
+    if (name.empty() || name.find('\0') != std::string::npos) fail(automation::errBadFileName);
     const Place place = resolve(name);
+    const Expectation expectation{expected, found};
     if (place.old) {
         if (!S_ISREG(place.old->st_mode)) fail(automation::errPathFileAccess);  // a folder, FIFO, socket or device
-        // A write-protected file stays.
-        if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, place.jump ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-            failErrno(errno);
-        }
+        // A write-protected file stays: one with no write bit whoever saves (root too), else one
+        // this user may not write.
+        if ((place.old->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(automation::errPermissionDenied);
+        const int follow = place.throughProcLink ? 0 : AT_SYMLINK_NOFOLLOW;
+        if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, follow) != 0) failErrno(errno);
+        // Before anything is made or written.
+        if (!stillHolds(place, expectation)) return false;
         // A new file would take one of its names only, or none of the file's own.
-        if (place.old->st_nlink > 1 || place.jump) return writeInPlace(place, bytes);
+        if (place.old->st_nlink > 1 || place.throughProcLink) return writeInPlace(place, bytes, expectation);
     }
     const auto deadline = std::chrono::steady_clock::now() + fileCalls().lockWait;
     for (;;) {
-        switch (saveThroughTemporary(place, bytes)) {
-        case Through::Saved: syncFolder(place); return;
+        switch (saveThroughTemporary(place, bytes, expectation)) {
+        case Through::Saved: syncFolder(place); return true;
+        case Through::Changed: return false;
         case Through::InPlace:
             if (!place.old) failErrno(EACCES);
-            writeInPlace(place, bytes);
-            return;
+            return writeInPlace(place, bytes, expectation);
         case Through::TakenAway:
             if (std::chrono::steady_clock::now() >= deadline) failErrno(EWOULDBLOCK);
             break;

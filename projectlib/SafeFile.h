@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace corlink::detail {
@@ -32,11 +33,19 @@ std::string ReadRegularFile(const std::string& name, std::size_t limit);
 // the link a name ends in, and only in folders the world may write: the system follows a
 // colleague's folder link in /tmp even with fs.protected_symlinks 1.
 //
-// Errors, with the old file kept: 52 no name, 70 no permission (a write-protected file, a link
-// refused), 76 a missing folder (or a link with an empty text), 61 a full disk, 75 anything else
-// (a folder, FIFO, socket or device under the name, a name of 4096 bytes or more, a link on a
-// nosymfollow mount, a failed write or sync). A failed sync of the folder after the new file took
-// the name gives 75 (61) as well: the file holds the new bytes, but may not after a power cut.
-void ReplaceFile(const std::string& name, const std::string& bytes);
+// Errors, with the old file kept: 52 no name or one with a NUL byte, 70 no permission (a file
+// with no write bit, for root too, or one this user may not write; a link refused), 76 a missing
+// folder (or a link with an empty text), 61 a full disk, 75 anything else (a folder, FIFO, socket
+// or device under the name, a name of 4096 bytes or more, a link on a nosymfollow mount, a failed
+// write or sync). A failed sync of the folder after the new file took the name gives 75 (61) as
+// well: the file holds the new bytes, but may not after a power cut.
+//
+// Where `expected` is given, an existing file is replaced only while it holds those bytes (what
+// the caller last read from it or wrote to it): they are compared before anything is made or
+// written, and again right before the new file takes the name or the file is written in place.
+// Where the file holds others, nothing is saved or left behind, and the result is false with
+// them in *found (none where they cannot be read). A file removed meanwhile is saved anew.
+bool ReplaceFile(const std::string& name, const std::string& bytes, const std::string* expected = nullptr,
+                 std::optional<std::string>* found = nullptr);
 
 }  // namespace corlink::detail

@@ -32,8 +32,7 @@ ProjectDocument::OpenResult ProjectDocument::Open(const std::string& name) {
     aside.CopyProjekt(project_);
     aside.IniInterface(model->MaxLimits, model->FunctionGroupList, model->PropertyObjectIds);
     try {
-        corlink::ByteStream file(bytes);
-        aside.ReadProjekt(file, name);
+        aside.ReadProjektBytes(bytes, name);
     } catch (const automation::AutomationError& e) {
         return {Outcome::NotRead, automation::toInteger(static_cast<double>(e.number()))};
     }

@@ -480,7 +480,8 @@ void frm01::mnuGeraetSpeichernunter_Click() {
         [this] {
             const QString file = ChooseProjectFile(true);
             if (file.isEmpty()) return;
-            mDali().SaveProjektData(file.toStdString());
+            // A file someone else changed since and that the user keeps ends it, as a cancel does.
+            if (!mDali().SaveProjektData(file.toStdString())) return;
             UpdateDefaultPath(file);
         },
         MessageText(MessageTexts.MsgAccessDenied, 924));

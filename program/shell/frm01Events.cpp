@@ -62,6 +62,10 @@ void frm01::LoadErrorEvent(const std::string&, std::int32_t, std::int32_t, doubl
     Trap([&] { mDali_LoadErrorEvent(ErrCode); });
 }
 
+void frm01::FileChangedElsewhere(const std::string&, bool& Replace) {
+    Trap([&] { mDali_FileChangedElsewhere(Replace); });
+}
+
 // ---- handlers -----------------------------------------------------------------------------
 
 void frm01::mDali_HeaderChanged() {
@@ -127,5 +131,7 @@ void frm01::mDali_LoadErrorEvent(corlink::LoadError ErrCode) {
     }
     ReportFailure(ErrCode, "LoadErrorEvent", id ? Text(id) : std::string());
 }
+
+void frm01::mDali_FileChangedElsewhere(bool& Replace) { Replace = ShowMessage(2, Text(926)) == msgYes; }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include <bit>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -428,6 +429,9 @@ TEST_F(ProjectFile, AFailedSaveLeavesTheOldFileAndTheHeaderAsTheyWere) {
     expectUnchanged();
     EXPECT_EQ(errorOf([&] { p.SaveProjektData(""); }), 52);
     expectUnchanged();
+    // The system would take the name up to its NUL byte and so make "made.dal".
+    EXPECT_EQ(errorOf([&] { p.SaveProjektData(path("made.dal") + std::string("\0.bak", 5)); }), 52);
+    expectUnchanged();
     const std::string tooLong = nameOfLength(4096);  // which the system will not open
     EXPECT_EQ(::access(tooLong.c_str(), F_OK) == 0 ? 0 : errno, ENAMETOOLONG);
     EXPECT_EQ(errorOf([&] { p.SaveProjektData(tooLong); }), 75);
@@ -806,6 +810,10 @@ int watchingFsync(int fd) {
 class Savers : public ProjectFile {
 protected:
     Savers() {
+        // Each replaces what the other saved.
+        yes.replace = [] { return true; };
+        p.setEventSink(&yes);
+        other.setEventSink(&yes);
         test::size(other);
         other.letDaliGruppeName(3, "the other project");
         other.SaveProjektData(name);
@@ -817,6 +825,7 @@ protected:
 
     automation::ScopedClock clock{[] { return kNewYear2010Noon; }};
     const std::string name = path("saved.dal");
+    test::Recorder yes;
     clsOrvekDali other;
     std::string bytes, otherBytes;
 };
@@ -888,6 +897,9 @@ TEST_F(ProjectFile, EachSyncComesInItsPlaceAndAFailedOneIsReported) {
     const ScopedFileCalls calls({::flock, &watchingFsync});
     watched.target = name;
     watched.newBytes.assign(expected.begin(), expected.end());
+    test::Recorder yes;  // each case replaces the file "old" that stands in for another's
+    yes.replace = [] { return true; };
+    p.setEventSink(&yes);
     using Syncs = std::vector<std::pair<bool, bool>>;  // a folder or the file; the target's bytes new by then
     const struct {
         int fileFails, folderFails;
@@ -911,6 +923,7 @@ TEST_F(ProjectFile, EachSyncComesInItsPlaceAndAFailedOneIsReported) {
         EXPECT_EQ(read(name), c.fileFails ? (Bytes{'o', 'l', 'd'}) : expected);
         EXPECT_EQ(filesInFolder(), 1u);
     }
+    p.setEventSink(nullptr);
 }
 
 TEST_F(ProjectFile, LeftoversOfKilledSavesGoAtTheNextSaveWhereLocksTellThemFromRunningOnes) {
@@ -942,6 +955,96 @@ TEST_F(ProjectFile, LeftoversOfKilledSavesGoAtTheNextSaveWhereLocksTellThemFromR
         EXPECT_EQ(filesInFolder(), c.removed ? 3u : 5u);  // nothing else is left
         for (const std::string& planted : {old, killed, running, otherTarget}) fs::remove(path(planted));
     }
+}
+
+namespace {
+
+// The file a colleague rewrites at the next step watched, if any.
+std::string lastMoment;
+void colleagueNow() {
+    if (!lastMoment.empty()) {
+        ASSERT_TRUE(test::rewriteInPlace(std::exchange(lastMoment, {})));
+    }
+}
+
+}  // namespace
+
+TEST_F(ProjectFile, AColleaguesSaveAtTheLastMomentIsAskedAbout) {
+    automation::ScopedClock clock([] { return kNewYear2010Noon; });
+    const std::string name = path("house.dal");
+    detail::FileCalls beforeRename, beforeInPlaceWrite;
+    // After the first comparison: when the new file is synced, or the old one opened to be written.
+    beforeRename.fsync = [](int fd) {
+        colleagueNow();
+        return ::fsync(fd);
+    };
+    beforeInPlaceWrite.openat = [](int folder, const char* file, int flags, mode_t mode) {
+        if ((flags & O_ACCMODE) == O_RDWR) colleagueNow();
+        return ::openat(folder, file, flags, mode);
+    };
+    enum When { BeforeRename, BeforeInPlaceWrite, BeforeAndWhileAsked };
+    const struct {
+        const char* what;
+        When when;
+        std::vector<bool> replace;
+        int asked;
+        int changes;  // the colleague's still in the file; 0: saved
+    } cases[] = {
+        {"before the new file takes the name, No", BeforeRename, {false}, 1, 1},
+        {"before the rename, Yes", BeforeRename, {true}, 1, 0},
+        {"before the file with two names is written in place, No", BeforeInPlaceWrite, {false}, 1, 1},
+        {"before the save and again while asked, Yes and No", BeforeAndWhileAsked, {true, false}, 2, 2},
+        {"before the save and again while asked, Yes and Yes", BeforeAndWhileAsked, {true, true}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path("second.dal"));
+        fs::remove(name);  // the colleague's last file, which p saves anew unasked
+        ASSERT_TRUE(p.SaveProjektData(name));
+        if (c.when == BeforeInPlaceWrite) fs::create_hard_link(name, path("second.dal"));
+        std::string theirs = readFile(name);
+        test::Recorder answers;
+        answers.replace = [&] {
+            const auto n = static_cast<std::size_t>(answers.count("FileChangedElsewhere") - 1);  // this question's
+            // The colleague's second rewrite comes while the first question is open.
+            if (n == 0 && c.when == BeforeAndWhileAsked) {
+                EXPECT_TRUE(test::rewriteInPlace(name, 1));
+            }
+            return n < c.replace.size() && c.replace[n];
+        };
+        p.setEventSink(&answers);
+        p.letDaliGruppeName(10, c.what);
+        if (c.when == BeforeAndWhileAsked) {
+            ASSERT_TRUE(test::rewriteInPlace(name));
+        } else {
+            lastMoment = name;
+        }
+        for (std::size_t n = 0; n < static_cast<std::size_t>(c.changes); ++n) {
+            theirs[theirs.size() - 1 - n] ^= 1;  // what the colleague's rewrites made of it
+        }
+        {
+            const ScopedFileCalls calls(c.when == BeforeInPlaceWrite ? beforeInPlaceWrite : beforeRename);
+            EXPECT_EQ(errorOf([&] { p.SaveProjektData(name); }), 0);
+        }
+        p.setEventSink(nullptr);
+        EXPECT_TRUE(lastMoment.empty());
+        EXPECT_EQ(answers.count("FileChangedElsewhere"), c.asked);
+        EXPECT_EQ(answers.count("HeaderChanged"), c.changes ? 0 : 1);
+        EXPECT_EQ(p.GetChangeFlag(), c.changes != 0);
+        if (c.changes) {
+            EXPECT_TRUE(readFile(name) == theirs);
+        } else {
+            EXPECT_NE(readFile(name).find(c.what), std::string::npos);
+        }
+        EXPECT_EQ(filesInFolder(), c.when == BeforeInPlaceWrite ? 2u : 1u);
+    }
+    // A file the project never read nor wrote is replaced unasked (the file dialog asked).
+    test::Recorder answers;
+    p.setEventSink(&answers);
+    writeFile(path("other.dal"), "another project");
+    EXPECT_TRUE(p.SaveProjektData(path("other.dal")));
+    EXPECT_EQ(answers.count("FileChangedElsewhere"), 0);
+    p.setEventSink(nullptr);
 }
 
 // ---- Folders and files of other users ----
@@ -1001,6 +1104,48 @@ TEST_F(ProjectFile, AWritableFileInAFolderTheUserCannotWriteIsSavedInPlace) {
             EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
             fs::permissions(dir, fs::perms(0755));
             fs::remove_all(dir);
+        }
+    }
+}
+
+TEST_F(ProjectFile, AFileWithNoWriteBitIsRefusedForRootAsWell) {
+    const auto user = unprivileged::testUser();
+    if (!user) GTEST_SKIP() << "no user nobody to run the permission cases as";
+    const bool root = ::geteuid() == 0;
+    fs::permissions(folder.dir, fs::perms(0755));
+    // What a save gives as root, whom the system lets write any file, and as a user (the file's
+    // owner, but for a colleague's file).
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool colleagues;  // another user's file
+        int asRoot, asUser;
+    } cases[] = {
+        {"read-only", 0444, false, 70, 70},           {"no bits at all", 0000, false, 70, 70},
+        {"read and execute", 0555, false, 70, 70},    {"writable by others alone", 0446, false, 0, 70},
+        {"writable by its owner", 0644, false, 0, 0}, {"a colleague's, writable by its owner", 0644, true, 0, 70},
+    };
+    for (const bool asRoot : {true, false}) {
+        if (asRoot && !root) continue;  // the owner's cases run in any case
+        const unprivileged::User saver = asRoot ? unprivileged::User{0, 0, false} : *user;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (asRoot ? " as root" : " as a user"));
+            if (c.colleagues && !root) continue;  // a file can be given away by root alone
+            const fs::path dir = folder.dir / "modes", name = dir / "p.dal";
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            writeFile(name, "old");
+            if (root) {
+                ASSERT_EQ(::chown(dir.c_str(), saver.uid, saver.gid), 0);
+                ASSERT_EQ(::chown(name.c_str(), c.colleagues ? 61001 : saver.uid, saver.gid), 0);
+            }
+            ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
+            const int code = unprivileged::runAs(saver, [&] { return errorOf([&] { p.SaveProjektData(name); }); });
+            const int expected = asRoot ? c.asRoot : c.asUser;
+            EXPECT_EQ(code, expected);
+            EXPECT_EQ(fs::status(name).permissions(), fs::perms(c.mode));
+            fs::permissions(name, fs::perms(0644));  // readable by whoever runs the tests
+            EXPECT_EQ(readFile(name) == "old", expected != 0);
         }
     }
 }

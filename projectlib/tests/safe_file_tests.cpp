@@ -89,6 +89,22 @@ int watchingOpenat(int folder, const char* name, int flags, mode_t mode) {
     return fd;
 }
 
+// Counts what a save opens for writing or makes, to show that nothing is before its question.
+int writeOpens = 0;
+int countingOpenat(int folder, const char* name, int flags, mode_t mode) {
+    if ((flags & O_CREAT) || (flags & O_ACCMODE) != O_RDONLY) ++writeOpens;
+    return ::openat(folder, name, flags, mode);
+}
+
+// One byte through a pipe: the other process's turn.
+void pass(int fd) {
+    if (::write(fd, "t", 1) != 1) std::abort();
+}
+bool awaitTurn(int fd) {
+    char c = 0;
+    return ::read(fd, &c, 1) == 1;
+}
+
 // The test process in a mount namespace of its own while this lives, so that what it mounts is
 // seen by it and its children alone and goes with them; afterwards back in its own.
 class OwnMounts {
@@ -408,7 +424,7 @@ TEST_F(SharedFolders, ALinkOnProcStandsForWhatTheSystemReachesNotForItsText) {
     // A process's working folder and open files, whose /proc texts may name what another user made.
     const fs::path mine = makeFolder("own", u.saver, u.team, 0755), shared = folder.dir / "shared";
     const fs::path p = mine / "p.dal", gone = shared / "p.dal", work = shared / "work";
-    enum What { RemovedWorkingFolder, OpenFile, RemovedOpenFile, RemovedWithItsFolder, Pipe };
+    enum What { RemovedWorkingFolder, OpenFile, RemovedOpenFile, RemovedWithItsFolder, SwappedBeforeTheWrite, Pipe };
     const struct {
         const char* what;
         What is;
@@ -419,6 +435,7 @@ TEST_F(SharedFolders, ALinkOnProcStandsForWhatTheSystemReachesNotForItsText) {
         {"an open file, which the text names", OpenFile, 0, nullptr},
         {"an open file, removed", RemovedOpenFile, 0, "p.dal (deleted)"},
         {"an open file, removed with its folder, so that its text leads nowhere", RemovedWithItsFolder, 0, nullptr},
+        {"such a file, its descriptor given to another file before the write", SwappedBeforeTheWrite, 75, nullptr},
         {"a pipe", Pipe, 75, nullptr},
     };
     for (const auto& c : cases) {
@@ -440,7 +457,7 @@ TEST_F(SharedFolders, ALinkOnProcStandsForWhatTheSystemReachesNotForItsText) {
             own(gone, u.saver, u.team, 0644);
             writeFile(planted, "planted");
             own(planted, u.colleague, u.team, 0666);
-        } else if (c.is == RemovedWithItsFolder) {
+        } else if (c.is == RemovedWithItsFolder || c.is == SwappedBeforeTheWrite) {
             fs::create_directory(work);
             own(work, u.saver, u.team, 0755);
             fs::copy_file(p, work / "p.dal");
@@ -452,19 +469,32 @@ TEST_F(SharedFolders, ALinkOnProcStandsForWhatTheSystemReachesNotForItsText) {
             if (c.is == RemovedWorkingFolder && (::chdir(work.c_str()) != 0 || ::rmdir(work.c_str()) != 0)) return 251;
             if (c.is == OpenFile) fd = ::open(p.c_str(), O_RDONLY);
             if (c.is == RemovedOpenFile && (fd = ::open(gone.c_str(), O_RDONLY)) >= 0) ::unlink(gone.c_str());
-            if (c.is == RemovedWithItsFolder && (fd = ::open((work / "p.dal").c_str(), O_RDONLY)) >= 0 &&
+            if ((c.is == RemovedWithItsFolder || c.is == SwappedBeforeTheWrite) &&
+                (fd = ::open((work / "p.dal").c_str(), O_RDONLY)) >= 0 &&
                 (::unlink((work / "p.dal").c_str()) != 0 || ::rmdir(work.c_str()) != 0)) {
                 return 251;
             }
+            // The descriptor is given to p.dal between the lookup and the open of the file written
+            // in place; the removed file is still held under another.
+            static int swapIn = -1, kept = -1;
+            detail::FileCalls calls;
+            if (c.is == SwappedBeforeTheWrite) {
+                swapIn = ::open(p.c_str(), O_RDONLY);
+                kept = ::dup(fd);
+                beforeInPlaceOpen = [](int, const char* name) { ::dup2(swapIn, std::atoi(name)); };
+                calls.openat = &watchingOpenat;
+            }
+            const ScopedFileCalls scoped(calls);
             if (c.is == Pipe && ::pipe(ends) == 0) fd = ends[0];
             if (c.is != RemovedWorkingFolder) name = "/proc/self/fd/" + std::to_string(fd);
             const int error = errorOf([&] { detail::ReplaceFile(name, kNew); });
             char held[64] = {};
-            // The removed file itself holds the new project.
+            // The removed file itself holds the new project, or, swapped, its old one.
             if ((c.is == RemovedOpenFile || c.is == RemovedWithItsFolder) &&
                 (::pread(fd, held, sizeof held, 0) < 0 || held != kNew)) {
                 return 252;
             }
+            if (c.is == SwappedBeforeTheWrite && (::pread(kept, held, sizeof held, 0) < 0 || held != kOld)) return 252;
             return error;
         });
         EXPECT_EQ(code, c.code);
@@ -578,4 +608,151 @@ TEST_F(SharedFolders, LinksOnAFileSystemMountedNosymfollowAreRefusedAsTheSystemR
                                                             : std::vector<std::string>{});
         EXPECT_EQ(listing(mounted), (std::vector<std::string>{"notes.txt", "p.dal", "proj", "sub"}));
     }
+}
+
+TEST_F(SharedFolders, ASaveAsksBeforeItReplacesWhatAColleagueSavedSinceAndNoKeepsItByteForByte) {
+    // The saver's project in a process of its own, a colleague's in another: the same user in a
+    // folder of the user's, where a save replaces the file by a new one, or two users of a team
+    // in the team's folder, where the saver writes the colleague's file in place.
+    enum First { Opened, Saved };
+    enum Did { Nothing, SavedTheirProject, RenamedOver, SameBytesRenamedOver, RewroteInPlace, MadeUnreadable, Removed };
+    const struct {
+        const char* what;
+        First first;  // what the saver did with the file before the colleague
+        Did did;
+        bool yes;  // the saver's answer
+        bool asked, saved;
+    } cases[] = {
+        {"opened, their project saved, No", Opened, SavedTheirProject, false, true, false},
+        {"opened, their project saved, Yes", Opened, SavedTheirProject, true, true, true},
+        {"saved, another file renamed over it, No", Saved, RenamedOver, false, true, false},
+        {"opened, the same bytes renamed over it", Opened, SameBytesRenamedOver, false, false, true},
+        {"opened, rewritten in place with its size and times, No", Opened, RewroteInPlace, false, true, false},
+        {"saved, rewritten in place with its size and times, Yes", Saved, RewroteInPlace, true, true, true},
+        {"opened, made unreadable, No", Opened, MadeUnreadable, false, true, false},
+        {"opened, removed", Opened, Removed, false, false, true},
+        {"opened, nothing", Opened, Nothing, false, false, true},
+        {"saved, nothing", Saved, Nothing, false, false, true},
+    };
+    for (const bool team : {false, true}) {
+        if (team && !u.all) continue;  // needs a second user
+        const unprivileged::User colleague = team ? unprivileged::User{u.colleague, u.team, true} : u.saverUser();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (team ? " (two users)" : " (one user)"));
+            const fs::path dir =
+                team ? makeFolder("team", u.folderOwner, u.team, 02770) : makeFolder("own", u.saver, u.team, 0755);
+            const std::string name = (dir / "house.dal").string(), other = (dir / "other.dal").string();
+            const auto theirSave = [&](const char* group9) {
+                return unprivileged::runAs(colleague, [&] {
+                    ::umask(team ? 002 : 022);
+                    clsOrvekDali theirs;
+                    size(theirs);
+                    theirs.letDaliGruppeName(9, group9);
+                    return errorOf([&] { theirs.SaveProjektData(name); });
+                });
+            };
+            ASSERT_EQ(theirSave("inst0"), 0);
+            int ready[2], go[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            ASSERT_EQ(::pipe(go), 0);
+            const pid_t saver = unprivileged::startAs(u.saverUser(), [&] {
+                ::close(ready[0]);
+                ::close(go[1]);
+                clsOrvekDali mine;
+                size(mine);
+                Recorder asked;
+                bool wroteFirst = false;  // anything opened for writing or made before the first question
+                asked.replace = [&] {
+                    wroteFirst = wroteFirst || (asked.count("FileChangedElsewhere") == 1 && writeOpens > 0);
+                    return c.yes;
+                };
+                mine.setEventSink(&asked);
+                if (c.first == Opened) {
+                    mine.OpenProjektData(name);
+                } else if (errorOf([&] { mine.SaveProjektData(name); }) != 0) {
+                    return 251;
+                }
+                mine.letDaliGruppeName(10, "inst1");
+                const TypHeader header = mine.Header();
+                pass(ready[1]);
+                if (!awaitTurn(go[0])) return 252;
+                detail::FileCalls calls;
+                calls.openat = &countingOpenat;
+                const ScopedFileCalls scoped(calls);
+                if (const int code = errorOf([&] { mine.SaveProjektData(name); })) return 100 + code;
+                const bool unsaved = mine.GetChangeFlag() && mine.Header() == header;
+                // 1 asked once, 2 something written before, 4 saved, 8 asked more often
+                const auto times = asked.count("FileChangedElsewhere");
+                return (times == 1 ? 1 : 0) | (wroteFirst ? 2 : 0) | (unsaved ? 0 : 4) | (times > 1 ? 8 : 0);
+            });
+            ::close(ready[1]);
+            ::close(go[0]);
+            EXPECT_TRUE(awaitTurn(ready[0]));
+            ::close(ready[0]);
+            int did = 0;
+            if (c.did == SavedTheirProject) did = theirSave("inst2");
+            if (c.did == RenamedOver || c.did == SameBytesRenamedOver || c.did == RewroteInPlace ||
+                c.did == MadeUnreadable) {
+                did = unprivileged::runAs(colleague, [&] {
+                    if (c.did == MadeUnreadable) return ::chmod(name.c_str(), team ? 0220 : 0200) == 0 ? 0 : 1;
+                    if (c.did == RewroteInPlace) return rewriteInPlace(name) ? 0 : 1;
+                    std::string bytes = readFile(name);
+                    if (c.did == RenamedOver) bytes.back() ^= 1;
+                    writeFile(other, bytes);
+                    return ::chmod(other.c_str(), 0664) == 0 && ::rename(other.c_str(), name.c_str()) == 0 ? 0 : 1;
+                });
+            }
+            if (c.did == Removed) fs::remove(name);
+            EXPECT_EQ(did, 0);
+            const std::string theirs = fs::exists(name) ? readFile(name) : "";
+            pass(go[1]);
+            ::close(go[1]);
+            EXPECT_EQ(unprivileged::finish(saver), (c.asked ? 1 : 0) | (c.saved ? 4 : 0));
+            const std::string now = readFile(name);
+            if (c.saved) {
+                EXPECT_NE(now.find("inst1"), std::string::npos);
+            } else {
+                EXPECT_EQ(now, theirs);  // byte for byte
+            }
+            EXPECT_EQ(listing(dir), std::vector<std::string>{"house.dal"});  // nothing left behind
+        }
+    }
+}
+
+TEST_F(SharedFolders, AnOpenFileWhoseTextNamesAFileOfTheSameNumberOnAnotherMountIsWrittenInPlace) {
+    // Two tmpfs mounts number their files alike: the file under the text is another one.
+    const fs::path x = makeFolder("x", u.saver, u.team, 0755), name = x / "p.dal";
+    OwnMounts mounts;
+    if (!mounts.missing.empty() || !mounts.mountFor(x, u.saver, u.team)) GTEST_SKIP() << mounts.missing;
+    writeFile(name, kOld);
+    own(name, u.saver, u.team, 0644);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat held {};
+    struct stat named {};
+    ASSERT_EQ(::fstat(fd, &held), 0);
+    ASSERT_TRUE(mounts.mountFor(x, u.saver, u.team));  // over the first
+    writeFile(name, "theirs");
+    own(name, u.saver, u.team, 0644);
+    ASSERT_EQ(::stat(name.c_str(), &named), 0);
+    if (named.st_ino != held.st_ino) GTEST_SKIP() << "the two mounts number their files differently";
+    // Saved, then saved again with the descriptor given to the other file before the write.
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        const int code = unprivileged::runAs(u.saverUser(), [&] {
+            static int swapIn = -1;
+            swapIn = ::open(name.c_str(), O_RDONLY);
+            const int kept = ::dup(fd);
+            beforeInPlaceOpen = [](int, const char* n) { ::dup2(swapIn, std::atoi(n)); };
+            detail::FileCalls calls;
+            if (swapped) calls.openat = &watchingOpenat;
+            const ScopedFileCalls scoped(calls);
+            char bytes[64] = {};
+            const int error = errorOf([&] { detail::ReplaceFile("/proc/self/fd/" + std::to_string(fd), kNew); });
+            return ::pread(kept, bytes, sizeof bytes, 0) >= 0 && bytes == kNew ? error : 252;
+        });
+        EXPECT_EQ(code, swapped ? 75 : 0);
+        EXPECT_EQ(readFile(name), "theirs");
+    }
+    ::close(fd);
 }

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corlink::test {
@@ -48,6 +50,21 @@ inline std::string readFile(const fs::path& file) {
 }
 inline void writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Another's rewrite of a file in place, as a program that writes where it read: one byte flipped
+// (the one `fromEnd` bytes before the last), the file's size and times kept. False on failure.
+inline bool rewriteInPlace(const std::string& file, off_t fromEnd = 0) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    char byte = 0;
+    const off_t at = fd < 0 || ::fstat(fd, &st) != 0 ? -1 : st.st_size - 1 - fromEnd;
+    bool done = at >= 0 && ::pread(fd, &byte, 1, at) == 1;
+    byte ^= 1;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    done = done && ::pwrite(fd, &byte, 1, at) == 1 && ::futimens(fd, times) == 0;
+    if (fd >= 0) ::close(fd);
+    return done;
 }
 
 // The calls by which a file is replaced, replaced for one test.
@@ -116,6 +133,7 @@ struct Recorder : clsOrvekDaliEvents {
     std::vector<BusEvent> loads;
     std::vector<BusEvent> loadErrors;
     std::function<void()> onLoad;  // runs inside every LoadEvent
+    std::function<bool()> replace;  // the answer to each FileChangedElsewhere; none: false
 
     void HeaderChanged() override { sequence.push_back("HeaderChanged"); }
     void InterfaceError(std::int16_t code) override {
@@ -139,6 +157,10 @@ struct Recorder : clsOrvekDaliEvents {
                         LoadError& code) override {
         sequence.push_back("LoadErrorEvent");
         loadErrors.push_back({text, param1, param2, dateTime, code});
+    }
+    void FileChangedElsewhere(const std::string&, bool& Replace) override {
+        sequence.push_back("FileChangedElsewhere");
+        Replace = replace && replace();
     }
     std::ptrdiff_t count(const std::string& name) const { return std::count(sequence.begin(), sequence.end(), name); }
     // Everything but LoadEvent, in order.

@@ -181,19 +181,25 @@ TEST_F(BatchPrint, UnsavedChangesAreAskedForBeforeTheFirstFileReplacesThem) {
     const struct {
         int answer;
         int jobs;
-    } cases[] = {{msgCancel, 0}, {msgNo, 2}};
+    } cases[] = {{msgCancel, 0}, {msgNo, 2}, {msgYes, 0}};
     for (const auto& c : cases) {
         dali().letDaliGruppeName(0, "unsaved");
         shown.clear();
         rec->jobs = 0;
-        answers = {c.answer};
+        // Yes: the last file printed (b.bts, the open project's) was changed by someone else
+        // meanwhile, and the save that asks before it replaces it is told No.
+        if (c.answer == msgYes) writeProject("b.bts", "517104", "11", "theirs");
+        answers = {c.answer, msgNo};
         d->ComDrucken->click();
-        ASSERT_EQ(shown.size(), 1u) << c.answer;  // asked once, not per file
+        ASSERT_EQ(shown.size(), c.answer == msgYes ? 2u : 1u) << c.answer;  // asked once, not per file
         EXPECT_EQ(shown[0].style, styleYesNoCancelInformation);
         EXPECT_EQ(shown[0].text, Text(901));
+        if (c.answer == msgYes) {
+            EXPECT_EQ(shown[1].text, Text(926));
+        }
         EXPECT_EQ(rec->jobs, c.jobs) << c.answer;
-        EXPECT_EQ(dali().DaliGruppe(0).Name == "unsaved", c.answer == msgCancel) << c.answer;
-        EXPECT_EQ(dali().GetChangeFlag(), c.answer == msgCancel) << c.answer;
+        EXPECT_EQ(dali().DaliGruppe(0).Name == "unsaved", c.answer != msgNo) << c.answer;
+        EXPECT_EQ(dali().GetChangeFlag(), c.answer != msgNo) << c.answer;
     }
 }
 

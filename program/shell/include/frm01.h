@@ -133,6 +133,8 @@ public:
     void mDali_DownUpLoad(corlink::TypLoadProc TypLoad);
     void mDali_LoadEvent(const std::string& loadMsg, std::int32_t param1);
     void mDali_LoadErrorEvent(corlink::LoadError ErrCode);
+    // A save found the file changed by someone else: message 926 asks whether to replace it.
+    void mDali_FileChangedElsewhere(bool& Replace);
 
     // Menu and toolbar.
     void Toolbar1_ButtonClick(const QString& key);
@@ -151,6 +153,7 @@ private:
     void DownUpLoad(corlink::DeviceState, double, const automation::Variant&, corlink::TypLoadProc TypLoad) override;
     void LoadEvent(const std::string& loadMsg, std::int32_t param1, std::int32_t, double) override;
     void LoadErrorEvent(const std::string&, std::int32_t, std::int32_t, double, corlink::LoadError& ErrCode) override;
+    void FileChangedElsewhere(const std::string&, bool& Replace) override;
 
     void SetExpandFlag(const QTreeWidgetItem& node, bool expanded);
     void createMenu();

@@ -324,6 +324,68 @@ TEST_F(Gui, SaveQuestionYesWithoutASaveEndsTheCommand) {
     EXPECT_EQ(dali.DaliGruppe(9).Gruppe, 3);
 }
 
+TEST_F(Gui, ASaveAsksBeforeItReplacesWhatSomeoneElseSavedSinceAndNoKeepsItAsACancelDoes) {
+    const QString path = dir.filePath("house.dal");
+    const std::string question = "The file was changed by someone else since it was opened or saved. Replace it?";
+    enum Command { Save, SaveAs, Exit, SaveAfterTransfer };
+    enum Other { Nobody, SavesIt, RemovesIt };
+    const struct {
+        const char* what;
+        Command command;
+        Other other;
+        std::deque<int> answers;  // at the exit the save question 901 comes first
+        bool asked, saved;
+    } cases[] = {
+        {"Save, No", Save, SavesIt, {msgNo}, true, false},
+        {"Save, Yes", Save, SavesIt, {msgYes}, true, true},
+        {"Save As onto the same file, No", SaveAs, SavesIt, {msgNo}, true, false},
+        {"Save As onto the same file, Yes", SaveAs, SavesIt, {msgYes}, true, true},
+        {"the save question at the exit, No", Exit, SavesIt, {msgYes, msgNo}, true, false},
+        {"the save question at the exit, Yes", Exit, SavesIt, {msgYes, msgYes}, true, true},
+        {"Save after a transfer cleared the name, No", SaveAfterTransfer, SavesIt, {msgNo}, true, false},
+        {"Save of its own file", Save, Nobody, {}, false, true},
+        {"Save As onto its own file", SaveAs, Nobody, {}, false, true},
+        {"Save after a transfer cleared the name", SaveAfterTransfer, Nobody, {}, false, true},
+        {"Save of a file removed meanwhile", Save, RemovesIt, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = start(kEnglish);
+        writeProject(path, "517104", "11", 3);
+        files = {path};
+        w->mnuGeraetLaden->trigger();
+        SetBallast(w->mDali(), 1, 2, "mine");
+        if (c.other == SavesIt) writeProject(path, "517104", "11", 5);  // another window's project
+        if (c.other == RemovesIt) QFile::remove(path);
+        if (c.command == SaveAfterTransfer) EditHeader(w->mDali(), [](corlink::TypHeader& h) { h.DateiName.clear(); });
+        const QByteArray theirs = contents(path);
+        DefaultPath = "/elsewhere";
+        shown.clear();
+        answers = c.answers;
+        files =
+            c.command == SaveAs || c.command == SaveAfterTransfer ? std::deque<QString>{path} : std::deque<QString>{};
+        if (c.command == Exit) {
+            EXPECT_EQ(w->close(), c.saved);  // No keeps the window open, as a cancelled save does
+        } else {
+            w->Toolbar1_ButtonClick(c.command == SaveAs ? "SaveAs" : "Save");
+        }
+        EXPECT_TRUE(files.empty());
+        const auto questions = std::count_if(shown.begin(), shown.end(), [&](const Shown& m) {
+            return m.text == question && m.style == 52 && m.title == "advice";  // Yes/No, exclamation mark
+        });
+        EXPECT_EQ(questions, c.asked ? 1 : 0);
+        EXPECT_EQ(contents(path).contains("mine"), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(contents(path), theirs);
+            EXPECT_TRUE(w->mDali().GetChangeFlag());
+            EXPECT_EQ(DefaultPath, "/elsewhere");
+        } else if (c.command != Exit) {
+            EXPECT_FALSE(w->mDali().GetChangeFlag());
+        }
+        EXPECT_EQ(w->HasProject(), c.command != Exit || !c.saved);
+    }
+}
+
 TEST_F(Gui, FolderOfNetworkPathsIsNotKept) {
     EXPECT_TRUE(IsNetworkPath("\\\\server\\share\\hall.dal"));
     EXPECT_FALSE(IsNetworkPath("C:\\projects\\hall.dal"));

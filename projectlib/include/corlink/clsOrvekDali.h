@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corbus {
@@ -44,6 +45,10 @@ public:
                            double /*dateTime*/) {}
     virtual void LoadErrorEvent(const std::string& /*loadMsg*/, std::int32_t /*param1*/, std::int32_t /*param2*/,
                                 double /*dateTime*/, LoadError& /*ErrCode*/) {}
+    // SaveProjektData: the file holds other bytes than this project last read from it or wrote
+    // to it (another program, window or user saved it since). Replace true replaces it; left
+    // false, nothing is saved.
+    virtual void FileChangedElsewhere(const std::string& /*NameofFile*/, bool& /*Replace*/) {}
 };
 
 // Errors: an index outside a record array (or any index of an array not sized yet) raises
@@ -108,8 +113,11 @@ public:
 
     // The project file: the header and the DALI part, sections counted by the limits in force.
     // Save writes a complete new file and only then replaces the old one; on failure it raises
-    // and the project (header and change flag included) stays as it was.
-    void SaveProjektData(const std::string& NameofFile);
+    // and the project (header and change flag included) stays as it was. The project remembers
+    // what the file held when it last read it or wrote it: a save that finds other bytes there
+    // raises FileChangedElsewhere and, unless that answers Replace, returns false with nothing
+    // saved and the project as it was. True: saved.
+    bool SaveProjektData(const std::string& NameofFile);
     // Reads the whole file into the project, or, on any failure, reports InterfaceError and
     // leaves the project as it was. Never creates or changes a file.
     void OpenProjektData(const std::string& NameofFile);
@@ -124,12 +132,16 @@ public:
     void ReadProjekt(std::istream& File, const std::string& NameofFile);
     // The header alone from a stream (62, 75 as above).
     static TypHeader ReadProjektHeader(std::istream& File);
+    // ReadProjekt from the whole file's bytes; the project then remembers them as what the file
+    // held when it was read.
+    void ReadProjektBytes(const std::string& bytes, const std::string& NameofFile);
 
     // A project read aside and taken over whole. CopyProjekt copies every part of the project
-    // (records, limits, the model's copies, change flag) from another object, so that what a file
-    // does not hold carries over; TakeProjekt exchanges the two projects in one step that cannot
-    // fail, then clears the change flag and raises HeaderChanged. The job engine, the converter
-    // and the event sink stay with their objects.
+    // (records, limits, the model's copies, change flag, what its file held when it was last read
+    // or written) from another object, so that what a file does not hold carries over;
+    // TakeProjekt exchanges the two projects in one step that cannot fail, then clears the change
+    // flag and raises HeaderChanged. The job engine, the converter and the event sink stay with
+    // their objects.
     void CopyProjekt(const clsOrvekDali& from);
     void TakeProjekt(clsOrvekDali& from);
 
@@ -180,6 +192,11 @@ private:
     SafeArray<TypMeldeGruppe> mMeldeGruppe;
     SafeArray<TypZeiten> mZeiten;  // always 0..0
     bool mChangeFlag = false;
+    // The project file as this project last read or wrote it: its name, absolute, and its bytes.
+    struct KnownFile {
+        std::string name, bytes;
+    };
+    std::optional<KnownFile> mKnownFile;
     TypPropertyObjID mPropObjID;
     TypMaxGrenzwerte mGrenzwerte;  // the limits in force; all 0 until sized
     SafeArray<TypFunktionsGruppen> mFGruppen;

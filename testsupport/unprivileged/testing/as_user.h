@@ -31,12 +31,11 @@ inline std::optional<User> testUser() {
     return User{nobody->pw_uid, nogroup ? nogroup->gr_gid : nobody->pw_gid, true};
 }
 
-// Runs f (returning 0 to 253) in a child process as the user and gives back what it returned;
-// 254 when the user could not be taken on, 255 when f threw, -1 when the child did not end normally.
+// Starts f (returning 0 to 253) in a child process as the user, without waiting for it; finish
+// gives back what it returned: 254 when the user could not be taken on, 255 when f threw.
 template <class F>
-int runAs(const User& user, F f) {
+pid_t startAs(const User& user, F f) {
     const pid_t child = ::fork();
-    if (child < 0) return -1;
     if (child == 0) {
         if (user.other && (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0 ||
                            ::setresuid(user.uid, user.uid, user.uid) != 0)) {
@@ -49,11 +48,23 @@ int runAs(const User& user, F f) {
         }
         ::_exit(result);
     }
+    return child;
+}
+
+// What a child of startAs returned; -1 when it did not end normally or could not be started.
+inline int finish(pid_t child) {
+    if (child < 0) return -1;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs f in a child process as the user and gives back what it returned (as finish).
+template <class F>
+int runAs(const User& user, F f) {
+    return finish(startAs(user, f));
 }
 
 }  // namespace unprivileged
