@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void fail(std::int32_t number) { automation::raiseRuntime(number, detail::kSource); }
+using detail::fail;
 
 // Reads the fields of a text file the way they were written with quotes and commas.
 class FieldReader {

@@ -21,9 +21,8 @@ namespace corlink {
 
 namespace {
 
+using detail::fail;
 using detail::kSource;
-
-[[noreturn]] void fail(std::int32_t number) { automation::raiseRuntime(number, kSource); }
 
 // A file's name as the project remembers it: absolute, without "." and "..".
 std::string knownName(const std::string& name) {

@@ -56,8 +56,6 @@ public:
     void begin(const LineConfig& line, DaliGateway& gateway) noexcept;
     void end(const LineConfig& line, const DaliGateway& gateway) noexcept;
 
-    const std::filesystem::path& folder() const { return folder_; }
-
     // How long a request waits for another program's lock before it goes on without it.
     static inline int lockWaitMilliseconds = 5000;
 

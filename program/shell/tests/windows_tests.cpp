@@ -530,7 +530,6 @@ TEST_F(Gui, TheStartUpKeepsTheGatewaysStateInTheUsersStateFolder) {
     const QString home = dir.filePath("home/.local/state/corvane");
     const std::pair<std::optional<QString>, QString> cases[] = {
         {dir.filePath("state"), dir.filePath("state/corvane")}, {"state", home}, {std::nullopt, home}};
-    std::vector<ErrorRecord> logged;
     for (const auto& [stateHome, folder] : cases) {
         SCOPED_TRACE(stateHome.value_or("unset").toStdString());
         stateHome ? qputenv("XDG_STATE_HOME", stateHome->toUtf8()) : qunsetenv("XDG_STATE_HOME");
