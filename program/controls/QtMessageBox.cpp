@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace corvane {
 
 std::int32_t RunMessageBox(std::int32_t style, const std::string& text, const std::string& title) {
@@ -33,7 +35,8 @@ std::int32_t RunMessageBox(std::int32_t style, const std::string& text, const st
     QMessageBox::StandardButtons all;
     for (const Button& b : buttons) all |= b.button;
     box.setStandardButtons(all);
-    box.setDefaultButton(buttons.front().button);  // the first button, as the platform's boxes do
+    // The first button, as the platform's boxes have it, unless the style names the second.
+    box.setDefaultButton(buttons[std::min<std::size_t>((style & defaultSecond) ? 1 : 0, buttons.size() - 1)].button);
     // Escape answers Cancel where there is one, OK on a box with OK alone; Yes/No needs a choice.
     if ((style & 0x0F) == 0) box.setEscapeButton(QMessageBox::Ok);
     box.exec();

@@ -132,6 +132,9 @@ void frm01::mDali_LoadErrorEvent(corlink::LoadError ErrCode) {
     ReportFailure(ErrCode, "LoadErrorEvent", id ? Text(id) : std::string());
 }
 
-void frm01::mDali_FileChangedElsewhere(bool& Replace) { Replace = ShowMessage(2, Text(926)) == msgYes; }
+// No is the default: Enter or a hasty click keeps the other's save.
+void frm01::mDali_FileChangedElsewhere(bool& Replace) {
+    Replace = ShowMessage(2, Text(926), defaultSecond) == msgYes;
+}
 
 }  // namespace corvane

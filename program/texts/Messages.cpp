@@ -41,17 +41,22 @@ void report(const ErrorRecord& error, const std::string& leadText) {
 
 void SetMessageBox(MessageBoxFn b) { box() = std::move(b); }
 
-std::int16_t ShowMessage(std::int32_t kind, const std::string& text, const std::string& title) {
+std::int16_t ShowMessage(std::int32_t kind, const std::string& text, const std::string& title,
+                         DefaultButton defaultButton) {
     static const std::int32_t styles[5] = {styleOkCancelExclamation, styleOkExclamation, styleYesNoExclamation,
                                            styleOkInformation, styleYesNoCancelInformation};
     if (static_cast<std::uint32_t>(kind) > 4) return msgNone;
-    const std::int32_t style = styles[kind];
-    if (!box()) return (style & 0x0F) == 3 || (style & 0x0F) == 4 ? msgYes : msgOK;
+    const std::int32_t style = styles[kind] + defaultButton;
+    if (!box()) {
+        const bool yes = (style & 0x0F) == 3 || (style & 0x0F) == 4;
+        if (defaultButton == defaultSecond) return yes ? msgNo : msgCancel;
+        return yes ? msgYes : msgOK;
+    }
     return static_cast<std::int16_t>(box()(style, text, title));
 }
 
-std::int16_t ShowMessage(std::int32_t kind, const std::string& text) {
-    return ShowMessage(kind, text, MessageText(MessageTexts.MsgTitle, 990));
+std::int16_t ShowMessage(std::int32_t kind, const std::string& text, DefaultButton defaultButton) {
+    return ShowMessage(kind, text, MessageText(MessageTexts.MsgTitle, 990), defaultButton);
 }
 
 std::string MessageText(const std::string& loaded, std::int32_t id) {

@@ -371,7 +371,8 @@ TEST_F(Gui, ASaveAsksBeforeItReplacesWhatSomeoneElseSavedSinceAndNoKeepsItAsACan
         }
         EXPECT_TRUE(files.empty());
         const auto questions = std::count_if(shown.begin(), shown.end(), [&](const Shown& m) {
-            return m.text == question && m.style == 52 && m.title == "advice";  // Yes/No, exclamation mark
+            // Yes/No, exclamation mark, No the default button
+            return m.text == question && m.style == 308 && m.title == "advice";
         });
         EXPECT_EQ(questions, c.asked ? 1 : 0);
         EXPECT_EQ(contents(path).contains("mine"), c.saved);

@@ -302,29 +302,31 @@ TEST_F(Gui, ClickOnASceneOpensItsDialog) {
         w->CreateObjektDataTree();  // the dialog may rebuild the tree while the click is handled
         return 0;
     });
-    const auto besideTheTree = [&] {
-        const QPoint area = w->mapToGlobal(QPoint(0, w->menuBar()->height()));
-        const QPoint tree = w->TreeView1->mapToGlobal(QPoint(0, 0)) - area;
-        const int left = PixelsToTwips(tree.x()) + PixelsToTwips(w->TreeView1->width()) + 100;
-        const int top = PixelsToTwips(w->Toolbar1->height()) + PixelsToTwips(tree.y());
-        return area + QPoint(TwipsToPixels(left), TwipsToPixels(top));
-    };
+    // The window's area below its menu bar; the toolbar 30 pixels (450 twips) high, the central
+    // widget 39 pixels below the area (the toolbar and its area's margins). At the test screen's
+    // 96 dots per inch a pixel is 15 twips.
+    w->Toolbar1->setFixedHeight(30);
+    const auto area = [&] { return w->mapToGlobal(QPoint(0, w->menuBar()->height())); };
     // The user opens the scenes and clicks scene 4 (node 28 of the 40).
     w->TreeView1->Node(24)->setExpanded(true);
     QTreeWidgetItem* scene4 = w->TreeView1->Node(28);
     w->TreeView1->scrollToItem(scene4);
     QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(scene4).center());
     EXPECT_EQ(opened, QStringList{"Szene4|3"});
-    EXPECT_EQ(at, besideTheTree());
+    // The tree at the central widget's 0,0, 4200 twips wide: Left 4200 + 100, Top 450 + 39 * 15.
+    EXPECT_EQ(at - area(), QPoint(287, 69));
     EXPECT_EQ(SelectedNodeIndex, 28);
     EXPECT_EQ(w->SelectedNode(), w->TreeView1->Node(28));  // selected again by the dialog's rebuild,
     EXPECT_EQ(ExpandedNodes(*w), (QList<int>{1, 24}));     // inside the scenes node it opened
 
-    // The place follows the tree wherever it stands and however wide it is.
-    for (const QRect& tree : {QRect(40, 25, 333, 300), QRect(7, 90, 150, 200)}) {
+    // The place follows the tree wherever it stands and however wide it is: Left (x + width) * 15
+    // + 100, Top 450 + (39 + y) * 15, in pixels.
+    const std::pair<QRect, QPoint> places[] = {{QRect(40, 25, 333, 300), QPoint(380, 94)},
+                                               {QRect(7, 90, 150, 200), QPoint(164, 159)}};
+    for (const auto& [tree, expected] : places) {
         w->TreeView1->setGeometry(tree);
         w->TreeView1_NodeClick(*w->TreeView1->Node(28));
-        EXPECT_EQ(at, besideTheTree()) << tree.x() << "," << tree.y() << " width " << tree.width();
+        EXPECT_EQ(at - area(), expected) << tree.x() << "," << tree.y() << " width " << tree.width();
     }
     opened.clear();
 

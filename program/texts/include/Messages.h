@@ -20,16 +20,21 @@ enum MessageStyle : std::int32_t {
     styleYesNoCancelInformation = 67,  // kind 4
 };
 
+// The button that Enter presses: the first (as the platform's boxes have it), or the second (No
+// of a Yes/No box), added to the style value.
+enum DefaultButton : std::int32_t { defaultFirst = 0, defaultSecond = 256 };
+
 // Draws one modal box and returns the button that closed it. The program installs a real
 // message box; tests install a scripted one.
 using MessageBoxFn = std::function<std::int32_t(std::int32_t style, const std::string& text, const std::string& title)>;
 void SetMessageBox(MessageBoxFn box);
 
 // Shows a box of the given kind (0..4; any other kind shows nothing and returns 0).
-// Without an installed box the default button answers (OK, or Yes).
-std::int16_t ShowMessage(std::int32_t kind, const std::string& text, const std::string& title);
+// Without an installed box the default button answers (OK or Yes, or the second: Cancel or No).
+std::int16_t ShowMessage(std::int32_t kind, const std::string& text, const std::string& title,
+                         DefaultButton defaultButton = defaultFirst);
 // The same under the title every message of the program has: MsgTitle (text 990).
-std::int16_t ShowMessage(std::int32_t kind, const std::string& text);
+std::int16_t ShowMessage(std::int32_t kind, const std::string& text, DefaultButton defaultButton = defaultFirst);
 
 // A message text loaded at start-up (MessageTexts), or, before the start-up has loaded it,
 // text id fetched now (in English while no language is chosen); "" when the table lacks it.

@@ -67,10 +67,16 @@ TEST(MessageTexts, LoadedOnceInTheLanguageOfTheStart) {
 }
 
 TEST(ShowMessage, EachKindHasItsStyleAndWithoutABoxTheDefaultButtonAnswers) {
-    // Kind, the box's style value (0: no box), and the answer without a box (1 OK, 6 Yes).
+    // Kind and default button, the box's style value (0: no box), and the answer without a box
+    // (1 OK, 2 Cancel, 6 Yes, 7 No).
     const struct {
-        std::int32_t kind, style, answer;
-    } cases[] = {{0, 49, 1}, {1, 48, 1}, {2, 52, 6}, {3, 64, 1}, {4, 67, 6}, {5, 0, 0}, {-1, 0, 0}};
+        std::int32_t kind;
+        DefaultButton button;
+        std::int32_t style, answer;
+    } cases[] = {{0, defaultFirst, 49, 1},   {1, defaultFirst, 48, 1},   {2, defaultFirst, 52, 6},
+                 {3, defaultFirst, 64, 1},   {4, defaultFirst, 67, 6},   {5, defaultFirst, 0, 0},
+                 {-1, defaultFirst, 0, 0},   {2, defaultSecond, 308, 7}, {0, defaultSecond, 305, 2},
+                 {4, defaultSecond, 323, 7}};
     for (const auto& c : cases) {
         std::int32_t style = 0;
         SetMessageBox([&](std::int32_t s, const std::string& text, const std::string& title) {
@@ -78,10 +84,10 @@ TEST(ShowMessage, EachKindHasItsStyleAndWithoutABoxTheDefaultButtonAnswers) {
             EXPECT_EQ(text + "|" + title, "t|x");
             return 7;
         });
-        EXPECT_EQ(ShowMessage(c.kind, "t", "x"), c.style ? 7 : 0) << c.kind;
+        EXPECT_EQ(ShowMessage(c.kind, "t", "x", c.button), c.style ? 7 : 0) << c.kind;
         EXPECT_EQ(style, c.style) << c.kind;
         SetMessageBox({});
-        EXPECT_EQ(ShowMessage(c.kind, "t", "x"), c.answer) << c.kind;
+        EXPECT_EQ(ShowMessage(c.kind, "t", "x", c.button), c.answer) << c.kind;
     }
 }
 
