@@ -11,7 +11,6 @@
 #include "text1252.h"
 
 #include <bit>
-#include <filesystem>
 #include <optional>
 #include <system_error>
 #include <type_traits>
@@ -23,13 +22,6 @@ namespace {
 
 using detail::fail;
 using detail::kSource;
-
-// A file's name as the project remembers it: absolute, without "." and "..".
-std::string knownName(const std::string& name) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
-    return (ec ? std::filesystem::path(name) : absolute).lexically_normal().string();
-}
 
 // Encodes fields into the bytes of a file.
 class Writer {
@@ -192,20 +184,36 @@ bool clsOrvekDali::SaveProjektData(const std::string& NameofFile) {
                   std::as_const(mDaliSceneData)};
     daliSections(w, mGrenzwerte, part);
 
-    KnownFile saved{knownName(NameofFile), w.bytes()};
     // Another's save since this project read or wrote the file is replaced only when the holder agrees.
-    std::optional<std::string> expected;
-    if (mKnownFile && mKnownFile->name == saved.name) expected = mKnownFile->bytes;
+    const std::string& bytes = w.bytes();
+    detail::Replacing replacing;
+    replacing.known = mKnownFile.get();
+    replacing.foundLimit = MaxProjectFileSize(mGrenzwerte);
+    detail::KnownFile agreed;
+    const auto remember = [&](const detail::FileIdentity& where) {
+        mKnownFile = std::make_shared<const detail::KnownFile>(detail::KnownFile{where, bytes});
+    };
     for (;;) {
-        std::optional<std::string> found;
-        if (detail::ReplaceFile(NameofFile, saved.bytes, expected ? &*expected : nullptr, &found)) break;
+        try {
+            if (detail::ReplaceFile(NameofFile, bytes, &replacing)) break;
+        } catch (...) {
+            // The new bytes took the name, but a later step failed: the file holds them.
+            if (replacing.written) remember(*replacing.written);
+            throw;
+        }
         bool replace = false;
         if (mEvents) mEvents->FileChangedElsewhere(NameofFile, replace);
         if (!replace) return false;
-        expected = std::move(found);  // what the holder agreed to replace; none where it cannot be read
+        // What the holder agreed to replace; none where it cannot be read.
+        if (replacing.found) {
+            agreed = detail::KnownFile{replacing.at, std::move(*replacing.found)};
+            replacing.known = &agreed;
+        } else {
+            replacing.known = nullptr;
+        }
     }
 
-    mKnownFile = std::move(saved);
+    remember(*replacing.written);
     mHeader = std::move(header);
     mChangeFlag = false;
     raiseHeaderChanged();
@@ -262,7 +270,9 @@ void clsOrvekDali::ReadProjekt(std::istream& File, const std::string& NameofFile
 void clsOrvekDali::ReadProjektBytes(const std::string& bytes, const std::string& NameofFile) {
     ByteStream in(bytes);
     ReadProjekt(in, NameofFile);
-    mKnownFile = KnownFile{knownName(NameofFile), bytes};
+    // Where the name leads now; a name that cannot be looked up is never saved to anyway.
+    const auto where = detail::Identify(NameofFile);
+    mKnownFile = where ? std::make_shared<const detail::KnownFile>(detail::KnownFile{*where, bytes}) : nullptr;
 }
 
 template <class A, class B, class F>

@@ -7,6 +7,7 @@
 #include "FileErrors.h"
 #include "NameLookup.h"
 #include "automation_error.h"
+#include "file_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,17 +61,9 @@ std::string temporaryFor(const std::string& target) {
     return temporaryPrefix(target) + name;
 }
 
-enum class Lock { Held, Busy, None };
-
-// An exclusive lock, without waiting. None where the file system has no locks (ENOLCK, EOPNOTSUPP,
-// ENOSYS, EINVAL) or the lock fails otherwise: the file is then written without one.
-Lock tryLock(int fd) {
-    for (;;) {
-        if (fileCalls().flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Held;
-        if (errno == EINTR) continue;
-        return errno == EWOULDBLOCK ? Lock::Busy : Lock::None;
-    }
-}
+// Whether the lock on a file is had at once; a file system without locks (ENOLCK, EOPNOTSUPP,
+// ENOSYS, EINVAL) has none to have.
+filelock::Lock tryLock(int fd) { return filelock::lockExclusive(fd, std::chrono::milliseconds::zero(), fileCalls().flock).lock; }
 
 // Removes what saves of the target killed before their rename left behind: its temporaries that
 // are regular files of this user and that no running save holds locked (a file this user may
@@ -96,7 +88,7 @@ void removeLeftovers(const Place& place) {
         const Descriptor file(fd);
         struct stat held {};
         if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid() ||
-            tryLock(file.get()) != Lock::Held) {
+            tryLock(file.get()) != filelock::Lock::Held) {
             continue;
         }
         // The name may have been taken by a save that finished meanwhile.
@@ -108,15 +100,20 @@ void removeLeftovers(const Place& place) {
     }
 }
 
-// Reads the file from its first byte to its end; the error number of a failed read, else 0.
-int readFromStart(int fd, std::string& bytes) {
+// Reads the file from its first byte to its end, or to limit + 1 bytes; the error number of a
+// failed read, else 0.
+int readFromStart(int fd, std::string& bytes, std::size_t limit = SIZE_MAX) {
     bytes.clear();
     for (char chunk[65536];;) {
-        const ssize_t n = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+        // Up to limit + 1 bytes in all (the loop ends once it has more than limit).
+        const std::size_t left = limit - bytes.size();
+        const std::size_t wanted = left >= sizeof chunk ? sizeof chunk : left + 1;
+        const ssize_t n = ::pread(fd, chunk, wanted, static_cast<off_t>(bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return 0;
         bytes.append(chunk, static_cast<std::size_t>(n));
+        if (bytes.size() > limit) return 0;
     }
 }
 
@@ -226,16 +223,45 @@ Descriptor openNamed(const Place& place, int access) {
                                          access | follow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
 }
 
-// The bytes a save may replace: those the caller last read from the file or wrote to it. Where
-// the file holds others, what it holds is noted in *found (none where it cannot be read).
+// Whether the open regular file holds these bytes: one of another size does not, and is not
+// read; else at most its size and one byte more are read, compared as they come. None where it
+// cannot be read.
+std::optional<bool> sameBytes(int fd, const struct stat& st, const std::string& bytes) {
+    if (st.st_size != static_cast<off_t>(bytes.size())) return false;
+    char chunk[65536];
+    for (std::size_t at = 0;;) {
+        const std::size_t wanted = std::min(sizeof chunk, bytes.size() + 1 - at);
+        const ssize_t n = ::pread(fd, chunk, wanted, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        const auto got = static_cast<std::size_t>(n);
+        if (got == 0) return at == bytes.size();
+        if (got > bytes.size() - at || std::memcmp(chunk, bytes.data() + at, got) != 0) return false;
+        at += got;
+    }
+}
+
+// The bytes a save may replace: those the caller last read from the file or wrote to it.
 struct Expectation {
     const std::string* bytes = nullptr;  // none: whatever the file holds
-    std::optional<std::string>* found = nullptr;
+    Replacing* replacing = nullptr;      // where what the file holds instead is noted
 
-    // now: what the file holds, nullptr where it cannot be read.
-    bool holds(const std::string* now) const {
-        if (!bytes || (now && *now == *bytes)) return true;
-        if (found) *found = now ? std::optional<std::string>(*now) : std::nullopt;
+    // Whether the open file (none: it could not be opened) holds the expected bytes. Where it
+    // does not, what it holds is noted, up to the caller's limit.
+    bool heldBy(int fd) const {
+        if (!bytes) return true;
+        struct stat st {};
+        const bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && sameBytes(fd, st, *bytes).value_or(false)) return true;
+        if (replacing) {
+            replacing->found.reset();
+            const std::size_t limit = replacing->foundLimit;
+            std::string now;
+            if (regular && static_cast<std::uint64_t>(st.st_size) <= limit && readFromStart(fd, now, limit) == 0 &&
+                now.size() <= limit) {
+                replacing->found = std::move(now);
+            }
+        }
         return false;
     }
 };
@@ -246,26 +272,88 @@ bool stillHolds(const Place& place, const Expectation& expected) {
     if (!expected.bytes) return true;
     const Descriptor file = openNamed(place, O_RDONLY);
     if (file.get() < 0 && errno == ENOENT) return true;
-    std::string now;
-    struct stat st {};
-    const bool read =
-        file.get() >= 0 && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && readFromStart(file.get(), now) == 0;
-    return expected.holds(read ? &now : nullptr);
+    return expected.heldBy(file.get());
+}
+
+// Whether the place's name leads to this file now.
+bool namesIt(const Place& place, int fd) {
+    struct stat held {}, named {};
+    const int follow = place.throughProcLink ? 0 : AT_SYMLINK_NOFOLLOW;
+    return ::fstat(fd, &held) == 0 && ::fstatat(place.folder.get(), place.name.c_str(), &named, follow) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// Takes the lock on an open file that every save of it takes for its last comparison and its
+// replacement, waiting in turn until the deadline (then 75). False where the file system takes no
+// locks: the save goes on without one.
+bool lockUntil(int fd, std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    switch (filelock::lockExclusive(fd, std::max(left, std::chrono::milliseconds::zero()), fileCalls().flock).lock) {
+    case filelock::Lock::Held: return true;
+    case filelock::Lock::Busy: failErrno(EWOULDBLOCK);
+    case filelock::Lock::NoLocks: break;
+    }
+    return false;
+}
+
+// The file under the place's name, locked (where the file system takes locks): the file that
+// holds the name once the lock is had, as another save may have put its own there meanwhile.
+// Nothing where no file is there; a descriptor of -1 where the file cannot be opened, which
+// counts as changed.
+std::optional<Descriptor> lockNamed(const Place& place, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        Descriptor file = openNamed(place, O_RDONLY);
+        if (file.get() < 0 && errno == EACCES) file = openNamed(place, O_WRONLY);
+        if (file.get() < 0) {
+            if (errno == ENOENT) return std::nullopt;
+            return file;
+        }
+        struct stat st {};
+        if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return file;
+        if (!lockUntil(file.get(), deadline) || namesIt(place, file.get())) return file;
+    }
+}
+
+// What a name leads to: its place, and the file there (none for a new file).
+FileIdentity identityOf(const Place& place, const struct stat* file) {
+    FileIdentity identity;
+    struct stat folder {};
+    if (::fstat(place.folder.get(), &folder) == 0) {
+        identity.folderDevice = folder.st_dev;
+        identity.folderInode = folder.st_ino;
+    }
+    identity.name = place.name;
+    if (file) {
+        identity.device = file->st_dev;
+        identity.inode = file->st_ino;
+    }
+    return identity;
+}
+
+// Whether a file known from an earlier read or save is the one a name leads to now: the same
+// place, or the same file under another name.
+bool leadsTo(const FileIdentity& known, const FileIdentity& now) {
+    const bool samePlace = !known.name.empty() && known.name == now.name && known.folderDevice == now.folderDevice &&
+                           known.folderInode == now.folderInode;
+    const bool sameFile = (now.device != 0 || now.inode != 0) && known.device == now.device && known.inode == now.inode;
+    return samePlace || sameFile;
 }
 
 // ---- The two ways of saving ----
 
-// The outcome of a save through a temporary file.
+// The outcome of a way of saving.
 enum class Through {
     Saved,
     TakenAway,  // another save took the temporary for a killed one's leftover: start again
     InPlace,    // no file may be made beside the target, or none can become or replace it
     Changed,    // the target no longer holds the bytes expected: nothing is saved
+    Moved,      // another file took the name while the one to be written in place was waited for
 };
 
 // Writes the bytes to a new temporary file beside the target, then puts that in the target's
-// place, so that the old file stays whole until the new one is.
-Through saveThroughTemporary(const Place& place, const std::string& bytes, const Expectation& expected) {
+// place, so that the old file stays whole until the new one is. *made: the new file.
+Through saveThroughTemporary(const Place& place, const std::string& bytes, const Expectation& expected,
+                             std::chrono::steady_clock::time_point deadline, struct stat* made) {
     // First, so that a save killed at once leaves no second stray.
     removeLeftovers(place);
     const int folder = place.folder.get();
@@ -287,7 +375,7 @@ Through saveThroughTemporary(const Place& place, const std::string& bytes, const
         failErrno(err);
     };
     // The lock, held until the rename, tells this save from a killed one.
-    if (tryLock(fd) == Lock::Busy) {
+    if (tryLock(fd) == filelock::Lock::Busy) {
         drop();  // another save is removing it
         return Through::TakenAway;
     }
@@ -297,16 +385,25 @@ Through saveThroughTemporary(const Place& place, const std::string& bytes, const
         drop();
         return Through::InPlace;
     }
-    // As late as can be: what another saved under the name meanwhile is not replaced unasked.
-    if (!stillHolds(place, expected)) {
+    // The last comparison and the rename under the lock of the file they replace, so that no
+    // other save lands between them (nor between another's).
+    std::optional<Descriptor> held;
+    try {
+        held = lockNamed(place, deadline);
+    } catch (...) {
+        drop();
+        throw;
+    }
+    if (held && !expected.heldBy(held->get())) {
         drop();
         return Through::Changed;
     }
+    if (::fstat(fd, made) != 0) abandon(errno);
     if (fileCalls().renameat(folder, temp.c_str(), folder, place.name.c_str()) != 0) {
         const int err = errno;
-        struct stat held {};
+        struct stat gone {};
         // Removed by a save that took it for a killed one's (where locks lock nothing).
-        if (err == ENOENT && ::fstat(fd, &held) == 0 && held.st_nlink == 0) return Through::TakenAway;
+        if (err == ENOENT && ::fstat(fd, &gone) == 0 && gone.st_nlink == 0) return Through::TakenAway;
         drop();
         // A sticky folder keeps another user's file from being replaced; a file mounted on its
         // own, or across file systems, cannot be.
@@ -324,10 +421,11 @@ void syncFolder(const Place& place) {
 }
 
 // Writes the bytes over the existing file itself, from its first byte, and cuts it to their
-// length. The old bytes are kept and written back when this fails part-way, so that the file
-// holds the old project or the new one. False, with nothing written, where the old bytes are
-// not the ones expected.
-bool writeInPlace(const Place& place, const std::string& bytes, const Expectation& expected) {
+// length, under the lock that every save of the file takes. The old bytes are written back when
+// this fails part-way, so that the file holds the old project or the new one. Changed, with
+// nothing written, where the old bytes are not the ones expected.
+Through writeInPlace(const Place& place, const std::string& bytes, const Expectation& expected,
+                     std::chrono::steady_clock::time_point deadline) {
     // Neither a link (but the link on /proc the name is) nor another file that took the name since
     // it was looked up is written.
     const Descriptor file = openNamed(place, O_RDWR);
@@ -338,15 +436,14 @@ bool writeInPlace(const Place& place, const std::string& bytes, const Expectatio
     if (!S_ISREG(held.st_mode) || held.st_dev != place.old->st_dev || held.st_ino != place.old->st_ino) {
         fail(automation::errPathFileAccess);
     }
-    // Another save of the file in place is waited for.
-    const auto deadline = std::chrono::steady_clock::now() + fileCalls().lockWait;
-    while (tryLock(fd) == Lock::Busy) {
-        if (std::chrono::steady_clock::now() >= deadline) failErrno(EWOULDBLOCK);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (lockUntil(fd, deadline) && !namesIt(place, fd)) return Through::Moved;
+    if (!expected.heldBy(fd)) return Through::Changed;
+    // What to write back on a failure: the bytes just compared, else the file's own.
+    std::string own;
+    if (!expected.bytes) {
+        if (const int err = readFromStart(fd, own)) failErrno(err);
     }
-    std::string before;
-    if (const int err = readFromStart(fd, before)) failErrno(err);
-    if (!expected.holds(&before)) return false;
+    const std::string& before = expected.bytes ? *expected.bytes : own;
     // The error number of the first failing step, 0 when the file holds the bytes.
     const auto put = [fd](const std::string& b) -> int {
         if (const int err = writeFromStart(fd, b)) return err;
@@ -357,17 +454,18 @@ bool writeInPlace(const Place& place, const std::string& bytes, const Expectatio
         put(before);
         failErrno(err);
     }
-    return true;
+    if (expected.replacing) expected.replacing->written = identityOf(place, &held);
+    return Through::Saved;
 }
 
-}  // namespace
-
-bool ReplaceFile(const std::string& name, const std::string& bytes, const std::string* expected,
-                 std::optional<std::string>* found) {
-    // The system takes a name up to its first NUL byte: that would be another file.
-    if (name.empty() || name.find('\0') != std::string::npos) fail(automation::errBadFileName);
+// One look-up of the name and a save to where it leads.
+Through replaceOnce(const std::string& name, const std::string& bytes, Replacing* replacing,
+                    std::chrono::steady_clock::time_point deadline) {
     const Place place = resolve(name);
-    const Expectation expectation{expected, found};
+    const FileIdentity here = identityOf(place, place.old ? &*place.old : nullptr);
+    const KnownFile* known = replacing ? replacing->known : nullptr;
+    const Expectation expectation{known && leadsTo(known->where, here) ? &known->bytes : nullptr, replacing};
+    if (replacing) replacing->at = here;
     if (place.old) {
         if (!S_ISREG(place.old->st_mode)) fail(automation::errPathFileAccess);  // a folder, FIFO, socket or device
         // A write-protected file stays: one with no write bit whoever saves (root too), else one
@@ -376,27 +474,59 @@ bool ReplaceFile(const std::string& name, const std::string& bytes, const std::s
         const int follow = place.throughProcLink ? 0 : AT_SYMLINK_NOFOLLOW;
         if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, follow) != 0) failErrno(errno);
         // Before anything is made or written.
-        if (!stillHolds(place, expectation)) return false;
+        if (!stillHolds(place, expectation)) return Through::Changed;
         // A new file would take one of its names only, or none of the file's own.
-        if (place.old->st_nlink > 1 || place.throughProcLink) return writeInPlace(place, bytes, expectation);
+        if (place.old->st_nlink > 1 || place.throughProcLink) return writeInPlace(place, bytes, expectation, deadline);
     }
-    const auto deadline = std::chrono::steady_clock::now() + fileCalls().lockWait;
     for (;;) {
-        switch (saveThroughTemporary(place, bytes, expectation)) {
-        case Through::Saved: syncFolder(place); return true;
-        case Through::Changed: return false;
+        struct stat made {};
+        switch (saveThroughTemporary(place, bytes, expectation, deadline, &made)) {
+        case Through::Saved:
+            if (replacing) replacing->written = identityOf(place, &made);
+            syncFolder(place);
+            return Through::Saved;
+        case Through::Changed: return Through::Changed;
         case Through::InPlace:
             if (!place.old) failErrno(EACCES);
-            return writeInPlace(place, bytes, expectation);
+            return writeInPlace(place, bytes, expectation, deadline);
         case Through::TakenAway:
+        case Through::Moved:
             if (std::chrono::steady_clock::now() >= deadline) failErrno(EWOULDBLOCK);
             break;
         }
     }
 }
 
+}  // namespace
+
+bool ReplaceFile(const std::string& name, const std::string& bytes, Replacing* replacing) {
+    // The system takes a name up to its first NUL byte: that would be another file.
+    if (name.empty() || name.find('\0') != std::string::npos) fail(automation::errBadFileName);
+    if (replacing) replacing->written.reset();
+    // How long the save waits for other saves of the file, in all.
+    const auto deadline = std::chrono::steady_clock::now() + fileCalls().lockWait;
+    for (;;) {
+        switch (replaceOnce(name, bytes, replacing, deadline)) {
+        case Through::Saved: return true;
+        case Through::Changed: return false;
+        default:  // the name leads to another file now: looked up again
+            if (std::chrono::steady_clock::now() >= deadline) failErrno(EWOULDBLOCK);
+        }
+    }
+}
+
+std::optional<FileIdentity> Identify(const std::string& name) noexcept {
+    try {
+        if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+        const Place place = resolve(name);
+        return identityOf(place, place.old ? &*place.old : nullptr);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::string ReadRegularFile(const std::string& name, std::size_t limit) {
-    if (name.empty()) fail(automation::errBadFileName);
+    if (name.empty() || name.find('\0') != std::string::npos) fail(automation::errBadFileName);
     // The name first, so that nothing but a regular file is ever opened (opening a FIFO would
     // wait for a writer, a terminal could become the program's), then the file that was opened,
     // since the name may have changed in between.

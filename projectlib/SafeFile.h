@@ -2,14 +2,51 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+
 namespace corlink::detail {
+
+// Where a name led when a file was read or written: the folder that holds the file and its name
+// there, and the file itself. A file is known again under another name that reaches the same
+// place (a linked folder, "..") or the same file (a hard link); a name that reads the same but
+// leads elsewhere is another file.
+struct FileIdentity {
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
+    std::string name;
+    dev_t device = 0;  // the file's; 0 and 0 where none was there
+    ino_t inode = 0;
+};
+
+// What a caller last read from a file or wrote to it.
+struct KnownFile {
+    FileIdentity where;
+    std::string bytes;
+};
+
+// A save's view of the file it replaces.
+struct Replacing {
+    // What the caller last read or wrote; none: whatever the file holds is replaced. It is
+    // compared only where the name leads to its place or its file.
+    const KnownFile* known = nullptr;
+    // Where the file holds other bytes: what it holds, up to foundLimit bytes (none where they
+    // cannot be read or are more), and where it is.
+    std::size_t foundLimit = SIZE_MAX;
+    std::optional<std::string> found;
+    FileIdentity at;
+    // Where the new bytes took the name: the file that holds them now, set as soon as they did,
+    // also where a later step (the folder's sync) fails.
+    std::optional<FileIdentity> written;
+};
 
 // The first bytes of a regular file (a symbolic link to one is followed), at most limit + 1 of
 // them. A FIFO, socket, device or folder is refused with 75 without blocking and without being
-// read; 52 no name, 53 / 76 the file or its folder is missing, 70 no permission, 75 a failed read.
+// read; 52 no name or one with a NUL byte, 53 / 76 the file or its folder is missing, 70 no
+// permission, 75 a failed read.
 std::string ReadRegularFile(const std::string& name, std::size_t limit);
 
 // Makes the regular file of this name hold the bytes, so that it holds its old bytes or the new
@@ -40,12 +77,18 @@ std::string ReadRegularFile(const std::string& name, std::size_t limit);
 // write or sync). A failed sync of the folder after the new file took the name gives 75 (61) as
 // well: the file holds the new bytes, but may not after a power cut.
 //
-// Where `expected` is given, an existing file is replaced only while it holds those bytes (what
-// the caller last read from it or wrote to it): they are compared before anything is made or
-// written, and again right before the new file takes the name or the file is written in place.
-// Where the file holds others, nothing is saved or left behind, and the result is false with
-// them in *found (none where they cannot be read). A file removed meanwhile is saved anew.
-bool ReplaceFile(const std::string& name, const std::string& bytes, const std::string* expected = nullptr,
-                 std::optional<std::string>* found = nullptr);
+// Where the caller knows the file (what it last read from it or wrote to it, Replacing), an
+// existing file is replaced only while it holds those bytes: they are compared before anything
+// is made or written, and again right before the new file takes the name or the file is written
+// in place, under the lock of the file under the name that every save takes for this last
+// comparison and the replacement, so that no other save lands between them. The lock is waited
+// for in turn, up to fileCalls().lockWait, then 75 with nothing written; where the file system
+// takes no locks, the save goes on without it. Where the file holds other bytes, nothing is
+// saved or left behind, and the result is false with them in Replacing::found. A file removed
+// meanwhile is saved anew.
+bool ReplaceFile(const std::string& name, const std::string& bytes, Replacing* replacing = nullptr);
+
+// Where a name leads now, as a save looks it up; nothing where it cannot be looked up.
+std::optional<FileIdentity> Identify(const std::string& name) noexcept;
 
 }  // namespace corlink::detail

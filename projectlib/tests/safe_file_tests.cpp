@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -354,13 +355,8 @@ TEST_F(SharedFolders, ALinkInAStickyFolderThatOthersMayWriteIsFollowedOnlyWhenIt
 }
 
 TEST_F(SharedFolders, EachGuardOfASaveKeepsTheFileItMustNotWrite) {
-    // Another save's lock on the file written in place: busy for the first three tries.
-    static int tries = 0;
-    detail::FileCalls released, shortWait;
-    released.flock = [](int fd, int operation) {
-        if (++tries <= 3) return test::refused<EWOULDBLOCK>();
-        return ::flock(fd, operation);
-    };
+    // Another save's lock on the file written in place, held throughout or released after 50 ms.
+    detail::FileCalls shortWait;
     shortWait.lockWait = std::chrono::milliseconds(100);
     using Swap = void (*)(int, const char*);
     const Swap toLink = [](int folder, const char* name) {
@@ -373,16 +369,16 @@ TEST_F(SharedFolders, EachGuardOfASaveKeepsTheFileItMustNotWrite) {
         mode_t mode;
         bool secondName;  // which makes the save write in place
         Swap swap;
-        bool lockHeld;
+        bool lockHeld, released;
         detail::FileCalls calls;
         int code;
         std::string saved, second, other;  // what p.dal, second.dal and other.dal then hold
     } cases[] = {
-        {"the saver's own write-protected file", 0444, false, nullptr, false, {}, 70, kOld, "", "other"},
-        {"a link to the file swapped in before the open", 0644, true, toLink, false, {}, 75, "", kOld, "other"},
-        {"another file swapped in before the open", 0644, true, toOther, false, {}, 75, "other", kOld, ""},
-        {"another save's lock held throughout", 0644, true, nullptr, true, shortWait, 75, kOld, kOld, "other"},
-        {"another save's lock released meanwhile", 0644, true, nullptr, false, released, 0, kNew, kNew, "other"},
+        {"the saver's own write-protected file", 0444, false, nullptr, false, false, {}, 70, kOld, "", "other"},
+        {"a link to the file swapped in before the open", 0644, true, toLink, false, false, {}, 75, "", kOld, "other"},
+        {"another file swapped in before the open", 0644, true, toOther, false, false, {}, 75, "other", kOld, ""},
+        {"another save's lock held throughout", 0644, true, nullptr, true, false, shortWait, 75, kOld, kOld, "other"},
+        {"another save's lock released meanwhile", 0644, true, nullptr, true, true, {}, 0, kNew, kNew, "other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -399,14 +395,21 @@ TEST_F(SharedFolders, EachGuardOfASaveKeepsTheFileItMustNotWrite) {
             ASSERT_EQ(::flock(held, LOCK_EX), 0);
         }
         beforeInPlaceOpen = c.swap;
+        std::thread release([&] {
+            if (!c.released) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ::flock(held, LOCK_UN);
+        });
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(save(name.string(), 0600, c.calls), c.code);
         const auto took = std::chrono::steady_clock::now() - start;
+        release.join();
         beforeInPlaceOpen = nullptr;
-        // A lock held throughout is waited for as long as set (100 ms), not for the default 10 s.
+        // A lock held throughout is waited for as long as set (100 ms), not for the default 10 s;
+        // one released after 50 ms, until then.
         EXPECT_LT(took, std::chrono::seconds(3));
         if (c.lockHeld) {
-            EXPECT_GE(took, std::chrono::milliseconds(100));
+            EXPECT_GE(took, std::chrono::milliseconds(c.released ? 50 : 100));
         }
         ::close(held);
         EXPECT_EQ(fs::is_symlink(name) ? "" : readFile(name), c.saved);

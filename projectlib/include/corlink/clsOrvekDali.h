@@ -23,6 +23,10 @@ class Converter;
 
 namespace corlink {
 
+namespace detail {
+struct KnownFile;  // SafeFile.h
+}
+
 // ---- Lists, group-address tables and menu language: forward declarations ----
 class clsTabs;       // clsTabs.h
 struct TypMenuText;  // MenuLanguage.h
@@ -192,11 +196,8 @@ private:
     SafeArray<TypMeldeGruppe> mMeldeGruppe;
     SafeArray<TypZeiten> mZeiten;  // always 0..0
     bool mChangeFlag = false;
-    // The project file as this project last read or wrote it: its name, absolute, and its bytes.
-    struct KnownFile {
-        std::string name, bytes;
-    };
-    std::optional<KnownFile> mKnownFile;
+    // The project file as this project last read or wrote it: where its name led, and its bytes.
+    std::shared_ptr<const detail::KnownFile> mKnownFile;
     TypPropertyObjID mPropObjID;
     TypMaxGrenzwerte mGrenzwerte;  // the limits in force; all 0 until sized
     SafeArray<TypFunktionsGruppen> mFGruppen;
