@@ -7,6 +7,7 @@
 #include <bit>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string_view>
@@ -390,6 +391,7 @@ TEST_F(ProjectFile, ShortGarbageMissingOrUnreadableFilesAreRefusedAndTheProjectK
     write(bad, {});
     expectRefused(bad, 62);
 
+    expectRefused(good + std::string(1, '\0') + "x", 52);  // the system would read good.dal
     expectRefused(path("missing.dal"), 53);
     expectRefused(path("no-such-folder/x.dal"), 76);
     expectRefused(folder.dir.string(), 75);
@@ -890,6 +892,78 @@ TEST_F(Savers, TwoProgramsSavingOneFileAtOnceLeaveOneOfTheirFilesWhole) {
     }
 }
 
+namespace {
+
+// The id a save puts into its file ("ID:program-n;"), and the id each save replaced, read under a
+// lock of the test's own that keeps the renames apart, right before its rename.
+std::string idIn(const std::string& bytes) {
+    const auto at = bytes.find("ID:");
+    return at == std::string::npos ? std::string() : bytes.substr(at, bytes.find(';', at) - at);
+}
+std::string renameLock, replaced;
+int recordingRename(int fromFolder, const char* from, int toFolder, const char* to) {
+    const int lock = ::open(renameLock.c_str(), O_RDWR | O_CLOEXEC);
+    ::flock(lock, LOCK_EX);
+    const int target = ::openat(toFolder, to, O_RDONLY | O_CLOEXEC);
+    char bytes[4096];
+    const ssize_t n = target >= 0 ? ::read(target, bytes, sizeof bytes) : 0;
+    replaced = idIn(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))));
+    if (target >= 0) ::close(target);
+    const int result = ::renameat(fromFolder, from, toFolder, to);
+    ::close(lock);
+    return result;
+}
+
+}  // namespace
+
+// Four programs save one file at once, each answering Yes when asked: every save replaces the
+// save it knew (its own last, or the one it was asked about), none another that landed meanwhile.
+TEST_F(ProjectFile, ProgramsSavingOneFileAtOnceNeverReplaceASaveTheyHaveNotSeen) {
+    const std::string name = path("shared.dal");
+    renameLock = path("renames.lock");
+    writeFile(renameLock, "");
+    p.letDaliGruppeName(0, "ID:start;");
+    ASSERT_TRUE(p.SaveProjektData(name));
+    std::vector<pid_t> children;
+    for (int program = 0; program < 4; ++program) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child > 0) {
+            children.push_back(child);
+            continue;
+        }
+        clsOrvekDali mine;
+        test::size(mine);
+        test::Recorder yes;
+        std::string known = "ID:start", agreed;
+        yes.replace = [&] {
+            agreed = idIn(readFile(name));
+            return true;
+        };
+        mine.setEventSink(&yes);
+        mine.OpenProjektData(name);
+        detail::FileCalls calls;
+        calls.renameat = &recordingRename;
+        const ScopedFileCalls scoped(calls);
+        int unseen = 0;
+        for (int n = 0; n < 150; ++n) {
+            const auto asked = yes.count("FileChangedElsewhere");
+            const std::string id = "ID:" + std::to_string(program) + "-" + std::to_string(n);
+            mine.letDaliGruppeName(0, id + ";");
+            if (errorOf([&] { mine.SaveProjektData(name); }) != 0) ::_exit(101);
+            unseen += replaced != (yes.count("FileChangedElsewhere") > asked ? agreed : known);
+            known = id;
+        }
+        ::_exit(std::min(unseen, 100));
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that replaced one not seen (101: a save failed)";
+    }
+}
+
 TEST_F(ProjectFile, EachSyncComesInItsPlaceAndAFailedOneIsReported) {
     automation::ScopedClock clock([] { return kNewYear2010Noon; });
     const std::string name = path("synced.dal");
@@ -923,6 +997,16 @@ TEST_F(ProjectFile, EachSyncComesInItsPlaceAndAFailedOneIsReported) {
         EXPECT_EQ(read(name), c.fileFails ? (Bytes{'o', 'l', 'd'}) : expected);
         EXPECT_EQ(filesInFolder(), 1u);
     }
+    // Once the new bytes took the name the project knows them, whatever the folder's sync did
+    // after: its next save asks nothing.
+    p.letDaliGruppeName(7, "synced or not");
+    watched.fileFails = 0;
+    watched.folderFails = EIO;
+    EXPECT_EQ(errorOf([&] { p.SaveProjektData(name); }), 75);
+    watched.folderFails = 0;
+    const auto asked = yes.count("FileChangedElsewhere");
+    p.SaveProjektData(name);
+    EXPECT_EQ(yes.count("FileChangedElsewhere"), asked);
     p.setEventSink(nullptr);
 }
 
@@ -1045,6 +1129,77 @@ TEST_F(ProjectFile, AColleaguesSaveAtTheLastMomentIsAskedAbout) {
     EXPECT_TRUE(p.SaveProjektData(path("other.dal")));
     EXPECT_EQ(answers.count("FileChangedElsewhere"), 0);
     p.setEventSink(nullptr);
+}
+
+// The project knows its file by where the name leads, not by the name's text: another name of
+// the same file (a linked folder, a hard link) compares with what the project read, a name that
+// reads the same but leads to another file does not.
+TEST_F(ProjectFile, TheProjectKnowsItsFileByWhereItsNameLeads) {
+    const fs::path dir = path("dir"), other = path("other");
+    fs::create_directories(other / "sub");
+    fs::create_directory(dir);
+    fs::create_directory_symlink(dir, path("linked"));
+    fs::create_directory_symlink(other / "sub", dir / "far");
+    const std::string mine = (dir / "x.dal").string();
+    const struct {
+        const char* what;
+        std::string savedAs;
+        bool asked;
+        std::string written;  // the file that the save (No when asked) leaves with the project
+    } cases[] = {
+        {"through a linked folder", path("linked/x.dal"), true, ""},
+        {"through a hard link", (dir / "hard.dal").string(), true, ""},
+        {"a name that reads as the file's but leads to another", (dir / "far/../x.dal").string(), false,
+         (other / "x.dal").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "hard.dal");
+        fs::remove(mine);
+        writeFile((other / "x.dal").string(), "someone else's project");
+        ASSERT_TRUE(p.SaveProjektData(mine));
+        fs::create_hard_link(mine, dir / "hard.dal");
+        p.OpenProjektData(mine);
+        ASSERT_TRUE(test::rewriteInPlace(mine));  // a colleague's save
+        const std::string theirs = readFile(mine);
+        test::Recorder no;
+        p.setEventSink(&no);
+        p.letDaliGruppeName(5, c.what);
+        EXPECT_EQ(p.SaveProjektData(c.savedAs), !c.asked);
+        p.setEventSink(nullptr);
+        EXPECT_EQ(no.count("FileChangedElsewhere"), c.asked ? 1 : 0);
+        EXPECT_EQ(readFile(mine), theirs);
+        EXPECT_EQ(readFile((other / "x.dal").string()).find(c.what) != std::string::npos, !c.written.empty());
+    }
+}
+
+// A file of another size than the project expects differs without being read: a large file under
+// the name costs nothing to compare, and one larger than any project file is not read at all.
+TEST_F(ProjectFile, AFileOfAnotherSizeIsNotReadToBeCompared) {
+    const auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value) {
+            if (key == "rchar:") return value;
+        }
+        return -1LL;
+    };
+    const std::string name = path("large.dal");
+    ASSERT_TRUE(p.SaveProjektData(name));
+    {
+        std::ofstream(name, std::ios::binary | std::ios::app) << "x";  // another's save, one byte longer
+    }
+    fs::resize_file(name, 256 << 20);  // then 256 MiB (a sparse file)
+    test::Recorder no;
+    p.setEventSink(&no);
+    const long long before = bytesRead();
+    EXPECT_FALSE(p.SaveProjektData(name));
+    const long long read = bytesRead() - before;
+    p.setEventSink(nullptr);
+    EXPECT_EQ(no.count("FileChangedElsewhere"), 1);
+    EXPECT_LT(read, 1 << 20);
+    EXPECT_EQ(fs::file_size(name), 256u << 20);
 }
 
 // ---- Folders and files of other users ----

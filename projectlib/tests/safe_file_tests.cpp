@@ -379,6 +379,10 @@ TEST_F(SharedFolders, EachGuardOfASaveKeepsTheFileItMustNotWrite) {
         {"another file swapped in before the open", 0644, true, toOther, false, false, {}, 75, "other", kOld, ""},
         {"another save's lock held throughout", 0644, true, nullptr, true, false, shortWait, 75, kOld, kOld, "other"},
         {"another save's lock released meanwhile", 0644, true, nullptr, true, true, {}, 0, kNew, kNew, "other"},
+        {"through a temporary, another save's lock held throughout", 0644, false, nullptr, true, false, shortWait, 75,
+         kOld, "", "other"},
+        {"through a temporary, another save's lock released meanwhile", 0644, false, nullptr, true, true, {}, 0, kNew,
+         "", "other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
