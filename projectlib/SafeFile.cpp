@@ -275,12 +275,12 @@ bool stillHolds(const Place& place, const Expectation& expected) {
     return expected.heldBy(file.get());
 }
 
-// Whether the place's name leads to this file now.
-bool namesIt(const Place& place, int fd) {
-    struct stat held {}, named {};
+// Whether the place's name leads to this file (its status) now.
+bool namesIt(const Place& place, const struct stat& held) {
+    struct stat named {};
     const int follow = place.throughProcLink ? 0 : AT_SYMLINK_NOFOLLOW;
-    return ::fstat(fd, &held) == 0 && ::fstatat(place.folder.get(), place.name.c_str(), &named, follow) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    return ::fstatat(place.folder.get(), place.name.c_str(), &named, follow) == 0 && named.st_dev == held.st_dev &&
+           named.st_ino == held.st_ino;
 }
 
 // Takes the lock on an open file that every save of it takes for its last comparison and its
@@ -310,8 +310,15 @@ std::optional<Descriptor> lockNamed(const Place& place, std::chrono::steady_cloc
         }
         struct stat st {};
         if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return file;
-        if (!lockUntil(file.get(), deadline) || namesIt(place, file.get())) return file;
+        if (!lockUntil(file.get(), deadline) || namesIt(place, st)) return file;
     }
+}
+
+// The same place with another file in it.
+FileIdentity withFile(FileIdentity identity, const struct stat* file) {
+    identity.device = file ? file->st_dev : 0;
+    identity.inode = file ? file->st_ino : 0;
+    return identity;
 }
 
 // What a name leads to: its place, and the file there (none for a new file).
@@ -323,11 +330,7 @@ FileIdentity identityOf(const Place& place, const struct stat* file) {
         identity.folderInode = folder.st_ino;
     }
     identity.name = place.name;
-    if (file) {
-        identity.device = file->st_dev;
-        identity.inode = file->st_ino;
-    }
-    return identity;
+    return withFile(std::move(identity), file);
 }
 
 // Whether a file known from an earlier read or save is the one a name leads to now: the same
@@ -436,7 +439,7 @@ Through writeInPlace(const Place& place, const std::string& bytes, const Expecta
     if (!S_ISREG(held.st_mode) || held.st_dev != place.old->st_dev || held.st_ino != place.old->st_ino) {
         fail(automation::errPathFileAccess);
     }
-    if (lockUntil(fd, deadline) && !namesIt(place, fd)) return Through::Moved;
+    if (lockUntil(fd, deadline) && !namesIt(place, held)) return Through::Moved;
     if (!expected.heldBy(fd)) return Through::Changed;
     // What to write back on a failure: the bytes just compared, else the file's own.
     std::string own;
@@ -454,7 +457,7 @@ Through writeInPlace(const Place& place, const std::string& bytes, const Expecta
         put(before);
         failErrno(err);
     }
-    if (expected.replacing) expected.replacing->written = identityOf(place, &held);
+    if (expected.replacing) expected.replacing->written = withFile(expected.replacing->at, &held);
     return Through::Saved;
 }
 
@@ -482,7 +485,7 @@ Through replaceOnce(const std::string& name, const std::string& bytes, Replacing
         struct stat made {};
         switch (saveThroughTemporary(place, bytes, expectation, deadline, &made)) {
         case Through::Saved:
-            if (replacing) replacing->written = identityOf(place, &made);
+            if (replacing) replacing->written = withFile(replacing->at, &made);
             syncFolder(place);
             return Through::Saved;
         case Through::Changed: return Through::Changed;
