@@ -31,7 +31,7 @@ struct FileCalls {
     int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags) = ::fsetxattr;
     int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to) = ::renameat;
     ssize_t (*readlinkat)(int folder, const char* name, char* text, size_t size) = ::readlinkat;
-    // How long a save waits for another save's lock on the file it writes in place, or starts
+    // How long a save waits, in all, for other saves' lock on the file it replaces, or starts
     // again while other saves take its temporary away.
     std::chrono::milliseconds lockWait = std::chrono::seconds(10);
 };
