@@ -9,6 +9,7 @@
 //   corvane_save_contention_bench [programs] [saves per program] [scratch folder's parent]
 #include "FileCalls.h"
 #include "automation_error.h"
+#include "bench_support.h"
 #include "corlink/clsOrvekDali.h"
 #include "gateway_limits.h"
 
@@ -38,23 +39,11 @@ namespace {
 
 const std::string kNone = "(none)";
 
-std::string readAll(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
-
 // The save's id in a file's bytes ("ID:2-17"), kNone where the file is missing or holds none.
 std::string idIn(int folder, const char* name) {
     const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return kNone;
-    const std::string bytes = readAll(fd);
+    const std::string bytes = bench::readAll(fd);
     ::close(fd);
     const std::size_t at = bytes.find("ID:");
     const std::size_t end = at == std::string::npos ? at : bytes.find(';', at);
@@ -176,23 +165,6 @@ Counts savesOf(int program, int saves, const fs::path& file, const fs::path& loc
     return counts;
 }
 
-std::string fileSystem(const fs::path& folder) {
-    struct statfs st {};
-    if (::statfs(folder.c_str(), &st) != 0) return "unknown";
-    switch (static_cast<unsigned long>(st.f_type)) {
-    case EXT4_SUPER_MAGIC: return "ext4";
-    case TMPFS_MAGIC: return "tmpfs";
-    case BTRFS_SUPER_MAGIC: return "btrfs";
-    case XFS_SUPER_MAGIC: return "xfs";
-    case OVERLAYFS_SUPER_MAGIC: return "overlayfs";
-    default: {
-        char hex[32];
-        std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(st.f_type));
-        return hex;
-    }
-    }
-}
-
 std::string percent(long part, long whole) {
     if (whole == 0) return "-";
     char text[32];
@@ -244,7 +216,7 @@ void run(int programs, int saves, const fs::path& folder, const std::string& whe
     Counts all;
     bool failed = false;
     for (const auto& [pid, pipe] : children) {
-        all.add(readAll(pipe));
+        all.add(bench::readAll(pipe));
         ::close(pipe);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -285,7 +257,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path scratch = pattern;
-    const std::string where = fileSystem(scratch) + " (" + scratch.string() + ")";
+    const std::string where = bench::fileSystem(scratch) + " (" + scratch.string() + ")";
     run(1, saves, scratch, where);
     if (programs > 1) run(programs, saves, scratch, where);
     fs::remove_all(scratch);

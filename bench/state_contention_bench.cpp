@@ -9,6 +9,7 @@
 //   corvane_state_contention_bench [normal|lockdir] [changes per program] [scratch folder's parent]
 //                                  [longest pause between changes, microseconds]
 #include "automation_error.h"
+#include "bench_support.h"
 #include "gateway_state.h"
 #include "simulated_line.h"
 #include "variant.h"
@@ -61,18 +62,6 @@ std::vector<std::uint8_t> readEntry(busdriver::SimulatedLine& line, const Table&
 
 void writeEntry(busdriver::SimulatedLine& line, const Table& t, int entry, const std::vector<std::uint8_t>& bytes) {
     line.writeProperty(4, t.property, t.type, entry + 1, 1, Variant::bytes(bytes), false, 2, kSource);
-}
-
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
 }
 
 using Reports = std::map<std::string, int>;  // a line and how often it came
@@ -173,7 +162,7 @@ std::vector<Outcome> runTogether(const std::vector<int>& programs, int changes, 
     ::close(start[1]);
     std::vector<Outcome> outcomes;
     for (const auto& [pid, pipe] : children) {
-        outcomes.push_back(parse(readAll(pipe)));
+        outcomes.push_back(parse(bench::readAll(pipe)));
         ::close(pipe);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -181,23 +170,6 @@ std::vector<Outcome> runTogether(const std::vector<int>& programs, int changes, 
     }
     ::close(ready[0]);
     return outcomes;
-}
-
-std::string fileSystem(const fs::path& folder) {
-    struct statfs st {};
-    if (::statfs(folder.c_str(), &st) != 0) return "unknown";
-    switch (static_cast<unsigned long>(st.f_type)) {
-    case EXT4_SUPER_MAGIC: return "ext4";
-    case TMPFS_MAGIC: return "tmpfs";
-    case BTRFS_SUPER_MAGIC: return "btrfs";
-    case XFS_SUPER_MAGIC: return "xfs";
-    case OVERLAYFS_SUPER_MAGIC: return "overlayfs";
-    default: {
-        char hex[32];
-        std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(st.f_type));
-        return hex;
-    }
-    }
 }
 
 int total(const Reports& reports) {
@@ -271,7 +243,7 @@ void run(bool lockDir, bool together, int changes, const fs::path& scratch, int 
 
     std::printf("%s, %s, %s (%s): %d changes made, %d taken, %d refused, %d lost (%.2f%% of those taken; A %d, B %d)",
                 lockDir ? "lockdir" : "normal", together ? "at once" : "one after the other",
-                fileSystem(folder).c_str(), folder.c_str(), made, taken, refused, lost,
+                bench::fileSystem(folder).c_str(), folder.c_str(), made, taken, refused, lost,
                 taken ? 100.0 * lost / taken : 0.0, lostOf[0], lostOf[1]);
     if (refusedButThere) std::printf(", %d refused but there", refusedButThere);
     if (!read) std::printf(", THE FINAL STATE COULD NOT BE READ");
