@@ -85,6 +85,7 @@ std::string addressText(std::uint16_t address) {
 }
 
 std::int32_t errorNumber(int err) {
+    if (err == ENOSPC || err == EDQUOT) return automation::errDiskFull;
     return err == EACCES || err == EPERM || err == EROFS ? automation::errPermissionDenied
                                                          : automation::errPathFileAccess;
 }
@@ -107,7 +108,7 @@ int makeFolder(const fs::path& folder) {
 int writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = StateStore::writeCall(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n < 0 ? errno : EIO;
         done += static_cast<std::size_t>(n);
@@ -242,8 +243,8 @@ StateStore::StateStore(fs::path folder, StateReport report) : folder_(std::move(
 
 StateStore::~StateStore() { unlock(); }
 
-void StateStore::say(std::int32_t number, const std::string& what) const {
-    if (!report_) return;
+void StateStore::say(Failure kind, std::int32_t number, const std::string& what) {
+    if (!report_ || !said_.emplace(file_.string(), kind).second) return;
     try {
         report_(automation::AutomationError(number, kStateSource, what));
     } catch (...) {
@@ -258,7 +259,8 @@ void StateStore::begin(const LineConfig& line, DaliGateway& gateway) noexcept {
             file_ = file;
             seen_.reset();
         }
-        lock(file);
+        keeping_ = lock(file);
+        if (!keeping_) return;
         Look found = look(file);
         // The first look, or another program changed the file (or removed it): its state is taken.
         if (!seen_ || found != *seen_) {
@@ -274,14 +276,14 @@ void StateStore::begin(const LineConfig& line, DaliGateway& gateway) noexcept {
 void StateStore::end(const LineConfig& line, const DaliGateway& gateway) noexcept {
     try {
         std::vector<std::uint8_t> bytes = encodeGatewayState(line, gateway);
-        if (bytes != remembered_) {
+        if (keeping_ && bytes != remembered_) {
             remembered_ = bytes;
-            write(file_, bytes);
-            if (!writeFailed_) seen_ = Look{Look::state, 0, std::move(bytes), {}};
+            if (write(file_, bytes)) seen_ = Look{Look::state, 0, std::move(bytes), {}};
         }
     } catch (...) {
         // As in begin.
     }
+    keeping_ = false;
     unlock();
 }
 
@@ -326,33 +328,37 @@ void StateStore::take(const Look& found, const LineConfig& line, DaliGateway& ga
     gateway.clearMemory();
     gateway.populateLine(line.ballasts, line.seed);
     if (found.kind == Look::refused) {
-        say(found.number, found.why);
+        say(readFailure, found.number, found.why);
     } else if (found.kind == Look::state) {
         if (const auto why = decodeGatewayState(found.bytes.data(), found.bytes.size(), line, gateway)) {
-            say(automation::errInvalidFileFormat,
+            say(readFailure, automation::errInvalidFileFormat,
                 "The simulated gateway's state " + file_.string() + " " + *why + "; the gateway starts empty");
         }
     }
 }
 
-void StateStore::write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    int err = makeFolder(folder_);
-    if (!err) {
-        if (lockFd_ >= 0) removeLeftovers(file);
-        err = replaceFile(file, bytes);
-    }
-    if (err && !writeFailed_) {
-        say(errorNumber(err), "The simulated gateway's state cannot be written to " + file.string() + " (" +
-                                  systemText(err) + "); the gateway keeps what it takes only while the program runs");
-    }
-    writeFailed_ = err != 0;
+bool StateStore::write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    removeLeftovers(file);
+    const int err = replaceFile(file, bytes);
+    if (err) sayUnwritten(err);
+    return err == 0;
 }
 
-void StateStore::lock(const fs::path& file) {
+void StateStore::sayUnwritten(int err) {
+    say(writeFailure, errorNumber(err),
+        "The simulated gateway's state cannot be written to " + file_.string() + " (" + systemText(err) +
+            "); the gateway keeps what it takes only while the program runs");
+}
+
+bool StateStore::lock(const fs::path& file) {
     unlock();
-    if (makeFolder(folder_) != 0) return;
+    // Without its folder there is no state to share: the gateway keeps it in memory.
+    if (const int err = makeFolder(folder_)) {
+        sayUnwritten(err);
+        return false;
+    }
     lockFd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) return;
+    if (lockFd_ < 0) return true;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
     while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
@@ -360,10 +366,11 @@ void StateStore::lock(const fs::path& file) {
         // No locks on this file system, or another program holds it too long: on without it.
         if (errno != EWOULDBLOCK || Clock::now() >= until) {
             unlock();
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return true;
 }
 
 void StateStore::unlock() {

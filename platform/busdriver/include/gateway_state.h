@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace busdriver {
 
@@ -58,6 +61,8 @@ public:
 
     // How long a request waits for another program's lock before it goes on without it.
     static inline int lockWaitMilliseconds = 5000;
+    // The write of the state's temporary (tests replace it).
+    static inline ssize_t (*writeCall)(int fd, const void* data, std::size_t size) = ::write;
 
 private:
     // What the file held when it was last looked at or written.
@@ -69,12 +74,16 @@ private:
         bool operator==(const Look&) const = default;
     };
 
+    // What failed, said once per run and state file.
+    enum Failure { readFailure, lockFailure, writeFailure, asideFailure };
+
     Look look(const std::filesystem::path& file) const;
     void take(const Look& found, const LineConfig& line, DaliGateway& gateway);
-    void write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
-    void lock(const std::filesystem::path& file);
+    bool write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+    bool lock(const std::filesystem::path& file);  // false: no folder, the state stays in memory
     void unlock();
-    void say(std::int32_t number, const std::string& what) const;
+    void say(Failure kind, std::int32_t number, const std::string& what);
+    void sayUnwritten(int err);
 
     std::filesystem::path folder_;
     StateReport report_;
@@ -82,7 +91,8 @@ private:
     std::optional<Look> seen_;              // what it held then; none before the first look
     std::vector<std::uint8_t> remembered_;  // the gateway's state after the last look or write
     int lockFd_ = -1;
-    bool writeFailed_ = false;  // said once until a write succeeds again
+    bool keeping_ = false;                                // this request keeps the state in its file
+    std::set<std::pair<std::string, Failure>> said_;  // per state file
 };
 
 }  // namespace busdriver

@@ -183,6 +183,45 @@ TEST(GatewayState, AStateThatCannotBeWrittenIsSaidOnceAndTheGatewayGoesOnInMemor
                                             "program runs"}));
 }
 
+// Each failure is said once per run and state file, however many requests meet it; a full disk is 61.
+TEST(GatewayState, AStateFailureIsSaidOncePerRunAndStateFile) {
+    using Write = ssize_t (*)(int, const void*, std::size_t);
+    const struct {
+        const char* what;
+        bool folderIsAFile;
+        Write write;
+        const char* number;
+        const char* reason;
+    } cases[] = {
+        {"a state folder that is a file", true, ::write, "75", "Not a directory"},
+        {"a full disk", false, [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; }, "61",
+         "No space left on device"},
+        {"no quota left", false, [](int, const void*, std::size_t) -> ssize_t { return errno = EDQUOT, -1; }, "61",
+         "Disk quota exceeded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path states = c.folderIsAFile ? folder.dir / "file" : folder.dir;
+        std::ofstream(folder.dir / "file") << "x";
+        StateStore::writeCall = c.write;
+        Program run(states);
+        std::vector<std::string> expected;
+        for (const char* seed : {"7", "8"}) {
+            ASSERT_EQ(run.line.open("1", Variant(std::string("seed=") + seed), 0x1101), openOk);
+            for (std::uint8_t level : {0x40, 0x41}) {
+                run.write(4, 56, 18, 5, {0x00, level});
+                EXPECT_EQ(run.read(4, 56, 18, 5), (std::vector<std::uint8_t>{0x00, level}));
+            }
+            expected.push_back(std::string(c.number) + ": The simulated gateway's state cannot be written to " +
+                               (states / ("line-1.1.1-517104-5-" + std::string(seed) + ".state")).string() + " (" +
+                               c.reason + "); the gateway keeps what it takes only while the program runs");
+        }
+        StateStore::writeCall = ::write;
+        EXPECT_EQ(run.reports, expected);
+    }
+}
+
 // Two programs at once share one gateway: each request takes what the other changed, under a
 // lock that a request waits for.
 TEST(GatewayState, TwoProgramsAtOnceShareOneGateway) {
