@@ -1,14 +1,14 @@
 #include "gateway_state.h"
 
+#include "file_lock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@ constexpr std::size_t kTablesSize = kTableSlots * 4 + kSceneCount * 2 + 4 + 3 + 
 constexpr std::size_t kBallastSize = 3 + 1 + 1 + kSceneCount;
 constexpr std::size_t kChecksumSize = 4;
 constexpr int kMostBusyReads = 10000;  // the most polls a line takes
+constexpr int kShortWaitMilliseconds = 250;
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -252,15 +253,16 @@ void StateStore::say(Failure kind, std::int32_t number, const std::string& what)
     }
 }
 
-void StateStore::begin(const LineConfig& line, DaliGateway& gateway) noexcept {
+bool StateStore::begin(const LineConfig& line, DaliGateway& gateway) noexcept {
     try {
         const fs::path file = folder_ / stateFileName(line);
         if (file != file_) {
             file_ = file;
             seen_.reset();
+            shortWait_ = false;
         }
-        keeping_ = lock(file);
-        if (!keeping_) return;
+        const Hold hold = lock(file);
+        if (hold != Hold::locked) return hold == Hold::inMemory;
         Look found = look(file);
         // The first look, or another program changed the file (or removed it): its state is taken.
         if (!seen_ || found != *seen_) {
@@ -269,21 +271,22 @@ void StateStore::begin(const LineConfig& line, DaliGateway& gateway) noexcept {
         }
         remembered_ = encodeGatewayState(line, gateway);
     } catch (...) {
-        // No memory for the file: the request goes on with the gateway as it is.
+        // No memory to look with: the request goes on with the gateway as it is, and writes nothing.
+        unlock();
     }
+    return true;
 }
 
 void StateStore::end(const LineConfig& line, const DaliGateway& gateway) noexcept {
     try {
         std::vector<std::uint8_t> bytes = encodeGatewayState(line, gateway);
-        if (keeping_ && bytes != remembered_) {
+        if (lockFd_ >= 0 && bytes != remembered_) {
             remembered_ = bytes;
             if (write(file_, bytes)) seen_ = Look{Look::state, 0, std::move(bytes), {}};
         }
     } catch (...) {
         // As in begin.
     }
-    keeping_ = false;
     unlock();
 }
 
@@ -350,27 +353,47 @@ void StateStore::sayUnwritten(int err) {
             "); the gateway keeps what it takes only while the program runs");
 }
 
-bool StateStore::lock(const fs::path& file) {
+StateStore::Hold StateStore::lock(const fs::path& file) {
     unlock();
     // Without its folder there is no state to share: the gateway keeps it in memory.
     if (const int err = makeFolder(folder_)) {
         sayUnwritten(err);
-        return false;
+        return Hold::inMemory;
     }
-    lockFd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) return true;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
-    while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        // No locks on this file system, or another program holds it too long: on without it.
-        if (errno != EWOULDBLOCK || Clock::now() >= until) {
-            unlock();
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string path = file.string() + ".lock";
+    const auto refuse = [&](std::int32_t number, const std::string& why) {
+        unlock();
+        say(lockFailure, number,
+            "The simulated gateway's state " + file.string() + " cannot be locked: " + path + " " + why +
+                "; the gateway does not answer until it can");
+        return Hold::refused;
+    };
+    lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) {
+        const int err = errno;
+        if (err == ELOOP) return refuse(automation::errPathFileAccess, "is a link, not a regular file");
+        return refuse(errorNumber(err), "(" + systemText(err) + ")");
     }
-    return true;
+    struct stat st {};
+    if (::fstat(lockFd_, &st) != 0) {
+        const int err = errno;
+        return refuse(errorNumber(err), "(" + systemText(err) + ")");
+    }
+    if (!S_ISREG(st.st_mode)) return refuse(automation::errPathFileAccess, "is not a regular file");
+    // After a wait that ran out, the short one until the lock is had again: an operation of many
+    // requests does not wait the whole limit at each.
+    const int limit = shortWait_ ? std::min(kShortWaitMilliseconds, lockWaitMilliseconds) : lockWaitMilliseconds;
+    const filelock::Outcome got = filelock::lockExclusive(lockFd_, std::chrono::milliseconds(limit), flockCall);
+    if (got.lock == filelock::Lock::Held) {
+        shortWait_ = false;
+        return Hold::locked;
+    }
+    if (got.lock == filelock::Lock::NoLocks) return refuse(errorNumber(got.error), "(" + systemText(got.error) + ")");
+    shortWait_ = true;
+    return refuse(automation::errPathFileAccess, "is held by another program (this one waited " +
+                                                     (limit % 1000 == 0 ? std::to_string(limit / 1000) + " s"
+                                                                        : std::to_string(limit) + " ms") +
+                                                     ")");
 }
 
 void StateStore::unlock() {

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
+
+#include "testing/as_user.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,11 +35,14 @@ struct Folder {
 struct Program {
     SimulatedLine line;
     std::vector<std::string> reports;
-    explicit Program(const fs::path& folder, const std::string& parameters = kSimulatedLineDefaultParameters) {
+    std::int32_t opened;
+    explicit Program(const fs::path& folder, const std::string& parameters = kSimulatedLineDefaultParameters,
+                     std::int32_t opens = openOk) {
         line.keepStateIn(folder, [this](const automation::AutomationError& e) {
             reports.push_back(std::to_string(e.number()) + ": " + e.description());
         });
-        EXPECT_EQ(line.open("1", Variant(parameters), 0x1101), openOk);
+        opened = line.open("1", Variant(parameters), 0x1101);
+        EXPECT_EQ(opened, opens);
     }
     void write(int object, int property, int type, int start, std::vector<std::uint8_t> bytes) {
         line.writeProperty(object, property, type, start, 1, Variant::bytes(bytes), false, 2, "test");
@@ -69,6 +75,31 @@ void useEveryPart(Program& run) {
     run.command(cmdBlink, 2);
     run.write(3, 5, 2, 1, {2});
     run.command(cmdPostInstallation);
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// How many of the requests were refused as by a gateway that does not answer.
+int refusedOf(std::initializer_list<std::function<void()>> requests) {
+    int refused = 0;
+    for (const auto& request : requests) {
+        try {
+            request();
+        } catch (const automation::AutomationError& e) {
+            refused += e.number() == statusNoAnswer && e.source() == "test" &&
+                       e.description() == "The device does not answer";
+        }
+    }
+    return refused;
 }
 
 }  // namespace
@@ -233,13 +264,98 @@ TEST(GatewayState, TwoProgramsAtOnceShareOneGateway) {
     EXPECT_EQ(second.group(2), 6);
     EXPECT_EQ(Program(folder.dir).group(1), 4);
 
-    // Another program holds the lock, here for longer than a request waits for it.
-    const int lock = ::open((folder.dir / (std::string(kFile) + ".lock")).c_str(), O_RDWR);
+    // Another program holds the lock past the wait (here 1 s): the gateway does not answer, and
+    // after the first wait the following requests wait 250 ms, until one has the lock again.
+    const fs::path file = folder.dir / kFile;
+    const int lock = ::open((file.string() + ".lock").c_str(), O_RDWR);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-    StateStore::lockWaitMilliseconds = 300;
+    StateStore::lockWaitMilliseconds = 1000;
+    using std::chrono::milliseconds;
+    const struct {
+        std::function<void()> request;
+        milliseconds atLeast, below;
+    } requests[] = {
+        {[&] { first.command(cmdAssign, 1, 5); }, milliseconds(1000), milliseconds(2500)},
+        {[&] { first.read(4, 51, 20); }, milliseconds(250), milliseconds(700)},
+        {[&] { first.line.maskVersion("test"); }, milliseconds(250), milliseconds(700)},
+    };
+    for (const auto& r : requests) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(refusedOf({r.request}), 1);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, r.atLeast);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, r.below);
+    }
+    EXPECT_EQ(first.reports, std::vector<std::string>{"75: The simulated gateway's state " + file.string() +
+                                                      " cannot be locked: " + file.string() +
+                                                      ".lock is held by another program (this one waited 1 s); "
+                                                      "the gateway does not answer until it can"});
+    ::flock(lock, LOCK_UN);
+    EXPECT_EQ(first.group(1), 4);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     const auto start = std::chrono::steady_clock::now();
-    first.command(cmdAssign, 1, 5);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(refusedOf({[&] { first.group(1); }}), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(1000));
     StateStore::lockWaitMilliseconds = 5000;
     ::close(lock);
+}
+
+// Where the state's lock cannot be had, the gateway does not answer, nothing in its folder
+// changes, and the error log says why once.
+TEST(GatewayState, WithoutItsLockTheGatewayDoesNotAnswerAndItsFolderStaysAsItIs) {
+    const std::optional<unprivileged::User> other = unprivileged::testUser();
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& lock)> make;
+        bool asOtherUser;
+        int (*flock)(int, int);
+        const char* report;
+    } cases[] = {
+        {"a folder", [](auto& lock) { fs::create_directory(lock); }, false, ::flock, "75: @ (Is a directory)"},
+        {"a link", [](auto& lock) { fs::create_symlink(lock.string() + ".target", lock); }, false, ::flock,
+         "75: @ is a link, not a regular file"},
+        {"a FIFO", [](auto& lock) { ::mkfifo(lock.c_str(), 0600); }, false, ::flock, "75: @ is not a regular file"},
+        {"another user's file, 0600", [](auto& lock) { std::ofstream{lock}; }, true, ::flock,
+         "70: @ (Permission denied)"},
+        {"no locks", [](auto& lock) { std::ofstream{lock}; }, false, [](int, int) { return errno = ENOLCK, -1; },
+         "75: @ (No locks available)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asOtherUser && !(other && other->other)) {
+            std::cout << "skipped: " << c.what << " (needs root and the user nobody)\n";
+            continue;
+        }
+        Folder folder;
+        fs::permissions(folder.dir, fs::perms::all);
+        const fs::path file = folder.dir / kFile, lock = file.string() + ".lock";
+        Program(folder.dir).install();
+        std::ofstream(folder.dir / ("." + std::string(kFile) + ".Ab12Cd")) << "a temporary";
+        fs::remove(lock);
+        c.make(lock);
+        const std::set<std::string> names = namesIn(folder.dir);
+        const std::string state = bytesOf(file);
+        std::string report = c.report;
+        report.replace(report.find('@'), 1,
+                       "The simulated gateway's state " + file.string() + " cannot be locked: " + lock.string());
+        report += "; the gateway does not answer until it can";
+        StateStore::flockCall = c.flock;
+        const auto run = [&] {
+            Program today(folder.dir, kSimulatedLineDefaultParameters, openNoDevice);
+            const int refused = refusedOf({[&] { today.command(cmdAssign, 1, 4); },
+                                           [&] { today.write(4, 56, 18, 5, {0x00, 0x40}); },
+                                           [&] { today.line.maskVersion("test"); }, [&] { today.group(0); }});
+            const DaliGateway& gateway = today.line.gateway();
+            EXPECT_EQ(refused, 4);
+            EXPECT_EQ(today.reports, std::vector<std::string>{report});
+            return today.opened == 3 && refused == 4 && gateway.channel() == CommandChannel{} &&
+                           gateway.ballastTable[0].group == 255 && gateway.sceneTable[4].byte2 == 0 &&
+                           today.reports == std::vector<std::string>{report}
+                       ? 0
+                       : 1;
+        };
+        EXPECT_EQ(c.asOtherUser ? unprivileged::runAs(*other, run) : run(), 0);
+        StateStore::flockCall = ::flock;
+        EXPECT_EQ(namesIn(folder.dir), names);
+        EXPECT_EQ(bytesOf(file), state);
+    }
 }
