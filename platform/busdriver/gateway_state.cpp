@@ -139,12 +139,25 @@ int replaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     return 0;
 }
 
-// Temporaries that a killed program left: only a writer holding the lock makes them.
+// Whether the name is one that replaceFile gives a temporary of the file: "." + its name + "."
+// and six of mkostemp's letters and digits.
+bool isTemporaryOf(const std::string& name, const std::string& file) {
+    const std::string prefix = "." + file + ".";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+// Temporaries that a killed program left: only a writer holding the lock makes them, so the
+// holder removes them, if they are regular files of this user.
 void removeLeftovers(const fs::path& file) {
-    const std::string prefix = "." + file.filename().string() + ".";
     std::error_code ec;
     for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
+        struct stat st {};
+        if (isTemporaryOf(it->path().filename().string(), file.filename().string()) &&
+            ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(it->path().c_str());
     }
 }
 

@@ -106,11 +106,20 @@ int refusedOf(std::initializer_list<std::function<void()>> requests) {
 
 TEST(GatewayState, EverythingTheGatewayHoldsIsThereInTheNextRunOfTheLine) {
     Folder folder;
-    const fs::path leftover = folder.dir / ("." + std::string(kFile) + ".Xy12Zw");  // of a program killed writing
-    std::ofstream(leftover) << "x";
+    // A temporary that a program killed writing left goes; what only looks like one stays: the
+    // user's own files, another line's temporary, a link, another user's file.
+    const std::string t = "." + std::string(kFile) + ".";
+    std::set<std::string> kept = {t + "orig", t + "Xy12Zw.bak", t + "Xy12Zwq", t + "Xy1-Zw",
+                                  ".line-1.1.1-517104-5-8.state.Xy12Zw"};
+    for (const std::string& name : kept) std::ofstream(folder.dir / name) << "x";
+    for (const std::string name : {"Xy12Zw", "Cd34Ef"}) std::ofstream(folder.dir / (t + name)) << "x";
+    fs::create_symlink(folder.dir / (t + "orig"), folder.dir / (t + "Ab12Cd"));
+    kept.insert({kFile, kFile + std::string(".lock"), t + "Ab12Cd"});
+    if (::chown((folder.dir / (t + "Cd34Ef")).c_str(), 65534, 65534) == 0) kept.insert(t + "Cd34Ef");
     Program yesterday(folder.dir);
     useEveryPart(yesterday);
-    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(namesIn(folder.dir), kept);
+    EXPECT_EQ(bytesOf(folder.dir / (t + "orig")), "x");
     // The same line with another timing is the same gateway; another seed is another line.
     Program today(folder.dir, "polls=0");
     DaliGateway &a = yesterday.line.gateway(), &b = today.line.gateway();
