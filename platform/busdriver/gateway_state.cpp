@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -135,6 +136,18 @@ int replaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     if (folder >= 0) {
         ::fsync(folder);  // the rename is done; a folder that cannot be synced takes nothing from it
         ::close(folder);
+    }
+    return 0;
+}
+
+// Renames the file to `aside`, never over another file; 0, or why not. Where the file system has
+// no RENAME_NOREPLACE, the name is checked first: under the lock no other program comes between.
+int keepAside(const fs::path& file, const fs::path& aside) {
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return errno == ENOENT ? 0 : errno;  // gone: nothing to keep
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) return EEXIST;
+        if (::rename(file.c_str(), aside.c_str()) != 0 && errno != ENOENT) return errno;
     }
     return 0;
 }
@@ -304,11 +317,8 @@ void StateStore::end(const LineConfig& line, const DaliGateway& gateway) noexcep
 }
 
 StateStore::Look StateStore::look(const fs::path& file) const {
-    const auto refused = [&](std::int32_t number, const std::string& why) {
-        return Look{Look::refused,
-                    number,
-                    {},
-                    "The simulated gateway's state " + file.string() + " " + why + "; the gateway starts empty"};
+    const auto refused = [](std::int32_t number, const std::string& why) {
+        return Look{Look::refused, number, {}, why};
     };
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -343,17 +353,37 @@ StateStore::Look StateStore::look(const fs::path& file) const {
 void StateStore::take(const Look& found, const LineConfig& line, DaliGateway& gateway) {
     gateway.clearMemory();
     gateway.populateLine(line.ballasts, line.seed);
-    if (found.kind == Look::refused) {
-        say(readFailure, found.number, found.why);
-    } else if (found.kind == Look::state) {
-        if (const auto why = decodeGatewayState(found.bytes.data(), found.bytes.size(), line, gateway)) {
-            say(readFailure, automation::errInvalidFileFormat,
-                "The simulated gateway's state " + file_.string() + " " + *why + "; the gateway starts empty");
-        }
+    aside_.clear();
+    if (found.kind == Look::missing) return;
+    std::int32_t number = found.number;
+    std::string why = found.why;
+    if (found.kind == Look::state) {
+        const std::optional<std::string> failed =
+            decodeGatewayState(found.bytes.data(), found.bytes.size(), line, gateway);
+        if (!failed) return;
+        number = automation::errInvalidFileFormat;
+        why = *failed;
     }
+    // Not overwritten: the first change keeps it under the first free name.
+    aside_ = file_.string() + ".aside";
+    struct stat st {};
+    for (int n = 2; ::lstat(aside_.c_str(), &st) == 0; ++n) aside_ = file_.string() + ".aside-" + std::to_string(n);
+    say(readFailure, number,
+        "The simulated gateway's state " + file_.string() + " " + why +
+            "; the gateway starts empty, and its first change keeps the file as " + aside_.string());
 }
 
 bool StateStore::write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    if (!aside_.empty()) {
+        if (const int err = keepAside(file, aside_)) {
+            say(asideFailure, errorNumber(err),
+                "The simulated gateway's state " + file.string() + " cannot be kept as " + aside_.string() + " (" +
+                    systemText(err) + "); the gateway keeps what it takes only while the program runs");
+            return false;
+        }
+        aside_.clear();
+        seen_ = Look{Look::missing, 0, {}, {}};
+    }
     removeLeftovers(file);
     const int err = replaceFile(file, bytes);
     if (err) sayUnwritten(err);

@@ -74,7 +74,7 @@ private:
     // What the file held when it was last looked at or written.
     struct Look {
         enum Kind { missing, refused, state } kind;
-        std::int32_t number;              // refused: the error number and the report
+        std::int32_t number;              // refused: the error number and why
         std::vector<std::uint8_t> bytes;  // state: the file's bytes
         std::string why;
         bool operator==(const Look&) const = default;
@@ -82,12 +82,11 @@ private:
 
     // What failed, said once per run and state file.
     enum Failure { readFailure, lockFailure, writeFailure, asideFailure };
+    enum class Hold { locked, inMemory, refused };  // inMemory: no folder for the state
 
     Look look(const std::filesystem::path& file) const;
     void take(const Look& found, const LineConfig& line, DaliGateway& gateway);
     bool write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
-    enum class Hold { locked, inMemory, refused };  // inMemory: no folder for the state
-
     Hold lock(const std::filesystem::path& file);
     void unlock();
     void say(Failure kind, std::int32_t number, const std::string& what);
@@ -98,6 +97,7 @@ private:
     std::filesystem::path file_;            // the line's file at the last request
     std::optional<Look> seen_;              // what it held then; none before the first look
     std::vector<std::uint8_t> remembered_;  // the gateway's state after the last look or write
+    std::filesystem::path aside_;           // where the file that could not be taken goes at the first change
     int lockFd_ = -1;                                 // held between begin and end
     bool shortWait_ = false;                          // the last wait for the lock ran out
     std::set<std::pair<std::string, Failure>> said_;  // per state file

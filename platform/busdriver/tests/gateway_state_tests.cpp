@@ -88,6 +88,13 @@ std::set<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
+// What is under the name, not following a link: a link's target, a FIFO, a file's bytes.
+std::string whatIs(const fs::path& path) {
+    const fs::file_status st = fs::symlink_status(path);
+    if (fs::is_symlink(st)) return "a link to " + fs::read_symlink(path).string();
+    return fs::is_fifo(st) ? "a FIFO" : bytesOf(path);
+}
+
 // How many of the requests were refused as by a gateway that does not answer.
 int refusedOf(std::initializer_list<std::function<void()>> requests) {
     int refused = 0;
@@ -167,7 +174,7 @@ TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
         {"cut short", [&](auto& f, auto good) { put(f, good.substr(0, good.size() - 5)); }, 321, "is cut short"},
         {"a byte changed", [&](auto& f, auto good) { put(f, (good[100] ^= 1, good)); }, 321, "fails its checksum"},
         {"bytes after its end", [&](auto& f, auto good) { put(f, good + "x"); }, 321, "runs on past its end"},
-        {"another version", [&](auto& f, auto good) { put(f, (good[8] = 2, good)); }, 321,
+        {"another version, .aside taken", [&](auto& f, auto good) { put(f, (good[8] = 2, good)), put(f.string() + ".aside", ""); }, 321,
          "is of another version (2; this program reads 1)"},
         {"no state", [&](auto& f, auto) { put(f, "address=1.1.1"); }, 321, "is no state of this program"},
         {"too large", [&](auto& f, auto good) { put(f, good + std::string(4096, 0)); }, 321,
@@ -188,39 +195,53 @@ TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
         Program(folder.dir, "seed=8").install();
         Program yesterday(folder.dir);
         useEveryPart(yesterday);
-        std::ifstream in(file, std::ios::binary);
-        const std::string good(std::istreambuf_iterator<char>(in), {});
+        const std::string good = bytesOf(file);
         ASSERT_GT(good.size(), 100u);
         c.spoil(file, good);
+        const fs::path aside = file.string() + (fs::exists(file.string() + ".aside") ? ".aside-2" : ".aside");
+        const std::string spoilt = whatIs(file), target = bytesOf(file.string() + ".x");
         Program today(folder.dir);
         EXPECT_EQ(today.group(0), kSlotEmpty);
         EXPECT_EQ(today.line.gateway().channel(), CommandChannel{});
         EXPECT_EQ(today.line.gateway().line[1].level, 0);
-        EXPECT_EQ(today.reports,
-                  std::vector<std::string>{std::to_string(c.number) + ": The simulated gateway's state " +
-                                           file.string() + " " + c.why + "; the gateway starts empty"});
+        EXPECT_EQ(today.reports, std::vector<std::string>{std::to_string(c.number) +
+                                                          ": The simulated gateway's state " + file.string() + " " +
+                                                          c.why + "; the gateway starts empty, and its first change "
+                                                                  "keeps the file as " + aside.string()});
+        EXPECT_EQ(whatIs(file), spoilt);
         today.command(cmdBroadcastLevel, 77);
         EXPECT_EQ(today.reports.size(), 1u);
+        EXPECT_EQ(whatIs(aside), spoilt);
+        EXPECT_EQ(bytesOf(file.string() + ".x"), target);  // a link's, untouched
         Program after(folder.dir);
         EXPECT_EQ(after.line.gateway().line[3].level, 77);
         EXPECT_TRUE(after.reports.empty());
     }
 }
 
+// A folder under the state's name is kept aside too; where that cannot be done, nothing is
+// written and the gateway goes on in memory.
 TEST(GatewayState, AStateThatCannotBeWrittenIsSaidOnceAndTheGatewayGoesOnInMemory) {
-    Folder folder;
-    const fs::path file = folder.dir / kFile;
-    fs::create_directories(file / "x");
-    Program today(folder.dir);
-    today.install();
-    today.command(cmdAssign, 3, 5);
-    EXPECT_EQ(today.group(3), 5);
-    EXPECT_EQ(today.reports,
-              (std::vector<std::string>{"75: The simulated gateway's state " + file.string() +
-                                            " is not a regular file; the gateway starts empty",
-                                        "75: The simulated gateway's state cannot be written to " + file.string() +
-                                            " (Is a directory); the gateway keeps what it takes only while the "
-                                            "program runs"}));
+    for (const bool asideTaken : {false, true}) {
+        SCOPED_TRACE(asideTaken);
+        Folder folder;
+        const std::string file = (folder.dir / kFile).string(), aside = file + ".aside";
+        fs::create_directories(file + "/x");
+        Program today(folder.dir);
+        if (asideTaken) std::ofstream(aside) << "mine";
+        today.install();
+        today.command(cmdAssign, 3, 5);
+        EXPECT_EQ(today.group(3), 5);
+        std::vector<std::string> reports = {"75: The simulated gateway's state " + file +
+                                            " is not a regular file; the gateway starts empty, and its first change "
+                                            "keeps the file as " + aside};
+        if (asideTaken)
+            reports.push_back("75: The simulated gateway's state " + file + " cannot be kept as " + aside +
+                              " (File exists); the gateway keeps what it takes only while the program runs");
+        EXPECT_EQ(today.reports, reports);
+        EXPECT_TRUE(fs::exists((asideTaken ? file : aside) + "/x"));
+        EXPECT_EQ(Program(folder.dir).group(3), asideTaken ? 255 : 5);
+    }
 }
 
 // Each failure is said once per run and state file, however many requests meet it; a full disk is 61.
