@@ -433,10 +433,8 @@ StateStore::Hold StateStore::lock(const fs::path& file) {
     }
     if (got.lock == filelock::Lock::NoLocks) return refuse(errorNumber(got.error), "(" + systemText(got.error) + ")");
     shortWait_ = true;
-    return refuse(automation::errPathFileAccess, "is held by another program (this one waited " +
-                                                     (limit % 1000 == 0 ? std::to_string(limit / 1000) + " s"
-                                                                        : std::to_string(limit) + " ms") +
-                                                     ")");
+    const std::string waited = limit % 1000 == 0 ? std::to_string(limit / 1000) + " s" : std::to_string(limit) + " ms";
+    return refuse(automation::errPathFileAccess, "is held by another program (this one waited " + waited + ")");
 }
 
 void StateStore::unlock() {

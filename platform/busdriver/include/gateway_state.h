@@ -94,10 +94,10 @@ private:
 
     std::filesystem::path folder_;
     StateReport report_;
-    std::filesystem::path file_;            // the line's file at the last request
-    std::optional<Look> seen_;              // what it held then; none before the first look
-    std::vector<std::uint8_t> remembered_;  // the gateway's state after the last look or write
-    std::filesystem::path aside_;           // where the file that could not be taken goes at the first change
+    std::filesystem::path file_;                      // the line's file at the last request
+    std::optional<Look> seen_;                        // what it held then; none before the first look
+    std::vector<std::uint8_t> remembered_;            // the gateway's state after the last look or write
+    std::filesystem::path aside_;                     // where the file not taken goes at the first change
     int lockFd_ = -1;                                 // held between begin and end
     bool shortWait_ = false;                          // the last wait for the lock ran out
     std::set<std::pair<std::string, Failure>> said_;  // per state file

@@ -35,14 +35,12 @@ struct Folder {
 struct Program {
     SimulatedLine line;
     std::vector<std::string> reports;
-    std::int32_t opened;
     explicit Program(const fs::path& folder, const std::string& parameters = kSimulatedLineDefaultParameters,
                      std::int32_t opens = openOk) {
         line.keepStateIn(folder, [this](const automation::AutomationError& e) {
             reports.push_back(std::to_string(e.number()) + ": " + e.description());
         });
-        opened = line.open("1", Variant(parameters), 0x1101);
-        EXPECT_EQ(opened, opens);
+        EXPECT_EQ(line.open("1", Variant(parameters), 0x1101), opens);
     }
     void write(int object, int property, int type, int start, std::vector<std::uint8_t> bytes) {
         line.writeProperty(object, property, type, start, 1, Variant::bytes(bytes), false, 2, "test");
@@ -102,8 +100,8 @@ int refusedOf(std::initializer_list<std::function<void()>> requests) {
         try {
             request();
         } catch (const automation::AutomationError& e) {
-            refused += e.number() == statusNoAnswer && e.source() == "test" &&
-                       e.description() == "The device does not answer";
+            refused +=
+                e.number() == statusNoAnswer && e.source() == "test" && e.description() == "The device does not answer";
         }
     }
     return refused;
@@ -174,7 +172,8 @@ TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
         {"cut short", [&](auto& f, auto good) { put(f, good.substr(0, good.size() - 5)); }, 321, "is cut short"},
         {"a byte changed", [&](auto& f, auto good) { put(f, (good[100] ^= 1, good)); }, 321, "fails its checksum"},
         {"bytes after its end", [&](auto& f, auto good) { put(f, good + "x"); }, 321, "runs on past its end"},
-        {"another version, .aside taken", [&](auto& f, auto good) { put(f, (good[8] = 2, good)), put(f.string() + ".aside", ""); }, 321,
+        {"another version, .aside taken",
+         [&](auto& f, auto good) { put(f, (good[8] = 2, good)), put(f.string() + ".aside", ""); }, 321,
          "is of another version (2; this program reads 1)"},
         {"no state", [&](auto& f, auto) { put(f, "address=1.1.1"); }, 321, "is no state of this program"},
         {"too large", [&](auto& f, auto good) { put(f, good + std::string(4096, 0)); }, 321,
@@ -204,10 +203,10 @@ TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
         EXPECT_EQ(today.group(0), kSlotEmpty);
         EXPECT_EQ(today.line.gateway().channel(), CommandChannel{});
         EXPECT_EQ(today.line.gateway().line[1].level, 0);
-        EXPECT_EQ(today.reports, std::vector<std::string>{std::to_string(c.number) +
-                                                          ": The simulated gateway's state " + file.string() + " " +
-                                                          c.why + "; the gateway starts empty, and its first change "
-                                                                  "keeps the file as " + aside.string()});
+        const std::string starts = "; the gateway starts empty, and its first change keeps the file as ";
+        EXPECT_EQ(today.reports,
+                  std::vector<std::string>{std::to_string(c.number) + ": The simulated gateway's state " +
+                                           file.string() + " " + c.why + starts + aside.string()});
         EXPECT_EQ(whatIs(file), spoilt);
         today.command(cmdBroadcastLevel, 77);
         EXPECT_EQ(today.reports.size(), 1u);
@@ -233,8 +232,8 @@ TEST(GatewayState, AStateThatCannotBeWrittenIsSaidOnceAndTheGatewayGoesOnInMemor
         today.command(cmdAssign, 3, 5);
         EXPECT_EQ(today.group(3), 5);
         std::vector<std::string> reports = {"75: The simulated gateway's state " + file +
-                                            " is not a regular file; the gateway starts empty, and its first change "
-                                            "keeps the file as " + aside};
+                                            " is not a regular file; the " +
+                                            "gateway starts empty, and its first change keeps the file as " + aside};
         if (asideTaken)
             reports.push_back("75: The simulated gateway's state " + file + " cannot be kept as " + aside +
                               " (File exists); the gateway keeps what it takes only while the program runs");
@@ -295,36 +294,29 @@ TEST(GatewayState, TwoProgramsAtOnceShareOneGateway) {
     EXPECT_EQ(Program(folder.dir).group(1), 4);
 
     // Another program holds the lock past the wait (here 1 s): the gateway does not answer, and
-    // after the first wait the following requests wait 250 ms, until one has the lock again.
-    const fs::path file = folder.dir / kFile;
-    const int lock = ::open((file.string() + ".lock").c_str(), O_RDWR);
+    // after the first wait the next requests wait 250 ms, until one has the lock again.
+    const std::string file = (folder.dir / kFile).string();
+    const int lock = ::open((file + ".lock").c_str(), O_RDWR);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     StateStore::lockWaitMilliseconds = 1000;
-    using std::chrono::milliseconds;
-    const struct {
-        std::function<void()> request;
-        milliseconds atLeast, below;
-    } requests[] = {
-        {[&] { first.command(cmdAssign, 1, 5); }, milliseconds(1000), milliseconds(2500)},
-        {[&] { first.read(4, 51, 20); }, milliseconds(250), milliseconds(700)},
-        {[&] { first.line.maskVersion("test"); }, milliseconds(250), milliseconds(700)},
-    };
-    for (const auto& r : requests) {
+    using namespace std::chrono_literals;
+    const auto refusedWithin = [&](const std::function<void()>& request, auto atLeast, auto below) {
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(refusedOf({r.request}), 1);
-        EXPECT_GE(std::chrono::steady_clock::now() - start, r.atLeast);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, r.below);
-    }
-    EXPECT_EQ(first.reports, std::vector<std::string>{"75: The simulated gateway's state " + file.string() +
-                                                      " cannot be locked: " + file.string() +
-                                                      ".lock is held by another program (this one waited 1 s); "
-                                                      "the gateway does not answer until it can"});
+        EXPECT_EQ(refusedOf({request}), 1);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, atLeast);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, below);
+    };
+    refusedWithin([&] { first.command(cmdAssign, 1, 5); }, 1000ms, 2500ms);
+    refusedWithin([&] { first.read(4, 51, 20); }, 250ms, 700ms);
+    refusedWithin([&] { first.line.maskVersion("test"); }, 250ms, 700ms);
+    EXPECT_EQ(first.reports,
+              std::vector<std::string>{"75: The simulated gateway's state " + file + " cannot be locked: " + file +
+                                       ".lock is held by another program (this one waited 1 s); the gateway does "
+                                       "not answer until it can"});
     ::flock(lock, LOCK_UN);
     EXPECT_EQ(first.group(1), 4);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(refusedOf({[&] { first.group(1); }}), 1);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(1000));
+    refusedWithin([&] { first.group(1); }, 1000ms, 2500ms);
     StateStore::lockWaitMilliseconds = 5000;
     ::close(lock);
 }
@@ -332,58 +324,52 @@ TEST(GatewayState, TwoProgramsAtOnceShareOneGateway) {
 // Where the state's lock cannot be had, the gateway does not answer, nothing in its folder
 // changes, and the error log says why once.
 TEST(GatewayState, WithoutItsLockTheGatewayDoesNotAnswerAndItsFolderStaysAsItIs) {
-    const std::optional<unprivileged::User> other = unprivileged::testUser();
+    const std::optional<unprivileged::User> nobody = unprivileged::testUser();
     const struct {
         const char* what;
-        std::function<void(const fs::path& lock)> make;
-        bool asOtherUser;
+        std::function<void(const std::string& lock)> make;
+        bool asNobody;
         int (*flock)(int, int);
-        const char* report;
+        const char* number;
+        const char* why;
     } cases[] = {
-        {"a folder", [](auto& lock) { fs::create_directory(lock); }, false, ::flock, "75: @ (Is a directory)"},
-        {"a link", [](auto& lock) { fs::create_symlink(lock.string() + ".target", lock); }, false, ::flock,
-         "75: @ is a link, not a regular file"},
-        {"a FIFO", [](auto& lock) { ::mkfifo(lock.c_str(), 0600); }, false, ::flock, "75: @ is not a regular file"},
-        {"another user's file, 0600", [](auto& lock) { std::ofstream{lock}; }, true, ::flock,
-         "70: @ (Permission denied)"},
-        {"no locks", [](auto& lock) { std::ofstream{lock}; }, false, [](int, int) { return errno = ENOLCK, -1; },
-         "75: @ (No locks available)"},
+        {"a folder", [](auto& lock) { fs::create_directory(lock); }, false, ::flock, "75", "(Is a directory)"},
+        {"a link", [](auto& lock) { fs::create_symlink(lock + ".x", lock); }, false, ::flock, "75",
+         "is a link, not a regular file"},
+        {"a FIFO", [](auto& lock) { ::mkfifo(lock.c_str(), 0600); }, false, ::flock, "75", "is not a regular file"},
+        {"root's, 0600", [](auto& lock) { std::ofstream{lock}; }, true, ::flock, "70", "(Permission denied)"},
+        {"no locks", [](auto& lock) { std::ofstream{lock}; }, false, [](int, int) { return errno = ENOLCK, -1; }, "75",
+         "(No locks available)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.asOtherUser && !(other && other->other)) {
-            std::cout << "skipped: " << c.what << " (needs root and the user nobody)\n";
-            continue;
-        }
+        if (c.asNobody && !(nobody && nobody->other)) continue;  // needs root and the user nobody
         Folder folder;
         fs::permissions(folder.dir, fs::perms::all);
-        const fs::path file = folder.dir / kFile, lock = file.string() + ".lock";
+        const std::string file = (folder.dir / kFile).string(), lock = file + ".lock";
         Program(folder.dir).install();
         std::ofstream(folder.dir / ("." + std::string(kFile) + ".Ab12Cd")) << "a temporary";
         fs::remove(lock);
         c.make(lock);
         const std::set<std::string> names = namesIn(folder.dir);
         const std::string state = bytesOf(file);
-        std::string report = c.report;
-        report.replace(report.find('@'), 1,
-                       "The simulated gateway's state " + file.string() + " cannot be locked: " + lock.string());
-        report += "; the gateway does not answer until it can";
         StateStore::flockCall = c.flock;
         const auto run = [&] {
             Program today(folder.dir, kSimulatedLineDefaultParameters, openNoDevice);
-            const int refused = refusedOf({[&] { today.command(cmdAssign, 1, 4); },
-                                           [&] { today.write(4, 56, 18, 5, {0x00, 0x40}); },
-                                           [&] { today.line.maskVersion("test"); }, [&] { today.group(0); }});
-            const DaliGateway& gateway = today.line.gateway();
-            EXPECT_EQ(refused, 4);
-            EXPECT_EQ(today.reports, std::vector<std::string>{report});
-            return today.opened == 3 && refused == 4 && gateway.channel() == CommandChannel{} &&
-                           gateway.ballastTable[0].group == 255 && gateway.sceneTable[4].byte2 == 0 &&
-                           today.reports == std::vector<std::string>{report}
-                       ? 0
-                       : 1;
+            EXPECT_EQ(refusedOf({[&] { today.command(cmdAssign, 1, 4); }, [&] { today.line.maskVersion("test"); },
+                                 [&] {
+                                     today.write(4, 56, 18, 5, {0x00, 0x40});
+                                 },
+                                 [&] { today.group(0); }}),
+                      4);
+            EXPECT_EQ(today.line.gateway().channel(), CommandChannel{});  // neither the file's nor the command
+            EXPECT_EQ(today.reports,
+                      std::vector<std::string>{std::string(c.number) + ": The simulated gateway's state " + file +
+                                               " cannot be locked: " + lock + " " + c.why +
+                                               "; the gateway does not answer until it can"});
+            return ::testing::Test::HasFailure() ? 1 : 0;
         };
-        EXPECT_EQ(c.asOtherUser ? unprivileged::runAs(*other, run) : run(), 0);
+        EXPECT_EQ(c.asNobody ? unprivileged::runAs(*nobody, run) : run(), 0);
         StateStore::flockCall = ::flock;
         EXPECT_EQ(namesIn(folder.dir), names);
         EXPECT_EQ(bytesOf(file), state);

@@ -556,7 +556,8 @@ TEST_F(Gui, TheStartUpKeepsTheGatewaysStateInTheUsersStateFolder) {
                   std::tuple(321, "Simulated KNX line",
                              "The simulated gateway's state " + file +
                                  " is no state of this program; the gateway starts empty, and its first change "
-                                 "keeps the file as " + file + ".aside"));
+                                 "keeps the file as " +
+                                 file + ".aside"));
         logged.clear();
     }
     busdriver::simulatedLine().reset();
