@@ -231,11 +231,12 @@ TEST(GatewayState, AStateThatCannotBeWrittenIsSaidOnceAndTheGatewayGoesOnInMemor
         today.install();
         today.command(cmdAssign, 3, 5);
         EXPECT_EQ(today.group(3), 5);
-        std::vector<std::string> reports = {"75: The simulated gateway's state " + file +
-                                            " is not a regular file; the " +
-                                            "gateway starts empty, and its first change keeps the file as " + aside};
+        const std::string state = "75: The simulated gateway's state " + file;
+        std::vector<std::string> reports = {
+            state + " is not a regular file; the gateway starts empty, and its first change keeps the file as " +
+            aside};
         if (asideTaken)
-            reports.push_back("75: The simulated gateway's state " + file + " cannot be kept as " + aside +
+            reports.push_back(state + " cannot be kept as " + aside +
                               " (File exists); the gateway keeps what it takes only while the program runs");
         EXPECT_EQ(today.reports, reports);
         EXPECT_TRUE(fs::exists((asideTaken ? file : aside) + "/x"));
