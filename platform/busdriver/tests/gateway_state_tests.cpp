@@ -120,7 +120,8 @@ TEST(GatewayState, EverythingTheGatewayHoldsIsThereInTheNextRunOfTheLine) {
     for (const std::string name : {"Xy12Zw", "Cd34Ef"}) std::ofstream(folder.dir / (t + name)) << "x";
     fs::create_symlink(folder.dir / (t + "orig"), folder.dir / (t + "Ab12Cd"));
     kept.insert({kFile, kFile + std::string(".lock"), t + "Ab12Cd"});
-    if (::chown((folder.dir / (t + "Cd34Ef")).c_str(), 65534, 65534) == 0) kept.insert(t + "Cd34Ef");
+    if (::geteuid() == 0 && ::chown((folder.dir / (t + "Cd34Ef")).c_str(), 65534, 65534) == 0)
+        kept.insert(t + "Cd34Ef");
     Program yesterday(folder.dir);
     useEveryPart(yesterday);
     EXPECT_EQ(namesIn(folder.dir), kept);
