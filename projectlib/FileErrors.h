@@ -38,7 +38,7 @@ inline constexpr const char* kSource = "DaliInterface";
 
 // The run-time error for a failed system call: 61 for a full disk, else as raiseFileError.
 [[noreturn]] inline void failErrno(int err) {
-    constexpr std::int32_t errDiskFull = 61;
+    using automation::errDiskFull;
     if (err == ENOSPC || err == EDQUOT) automation::raise(errDiskFull, kSource, "Disk full");
     raiseFileError(err);
 }

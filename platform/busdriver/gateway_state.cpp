@@ -1,14 +1,15 @@
 #include "gateway_state.h"
 
+#include "file_lock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ constexpr std::size_t kTablesSize = kTableSlots * 4 + kSceneCount * 2 + 4 + 3 + 
 constexpr std::size_t kBallastSize = 3 + 1 + 1 + kSceneCount;
 constexpr std::size_t kChecksumSize = 4;
 constexpr int kMostBusyReads = 10000;  // the most polls a line takes
+constexpr int kShortWaitMilliseconds = 250;
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -85,6 +87,7 @@ std::string addressText(std::uint16_t address) {
 }
 
 std::int32_t errorNumber(int err) {
+    if (err == ENOSPC || err == EDQUOT) return automation::errDiskFull;
     return err == EACCES || err == EPERM || err == EROFS ? automation::errPermissionDenied
                                                          : automation::errPathFileAccess;
 }
@@ -107,7 +110,7 @@ int makeFolder(const fs::path& folder) {
 int writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = StateStore::writeCall(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n < 0 ? errno : EIO;
         done += static_cast<std::size_t>(n);
@@ -137,12 +140,37 @@ int replaceFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     return 0;
 }
 
-// Temporaries that a killed program left: only a writer holding the lock makes them.
+// Renames the file to `aside`, never over another file; 0, or why not. Where the file system has
+// no RENAME_NOREPLACE, the name is checked first: under the lock no other program comes between.
+int keepAside(const fs::path& file, const fs::path& aside) {
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return errno == ENOENT ? 0 : errno;  // gone: nothing to keep
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) return EEXIST;
+        if (::rename(file.c_str(), aside.c_str()) != 0 && errno != ENOENT) return errno;
+    }
+    return 0;
+}
+
+// Whether the name is one that replaceFile gives a temporary of the file: "." + its name + "."
+// and six of mkostemp's letters and digits.
+bool isTemporaryOf(const std::string& name, const std::string& file) {
+    const std::string prefix = "." + file + ".";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+// Temporaries that a killed program left: only a writer holding the lock makes them, so the
+// holder removes them, if they are regular files of this user.
 void removeLeftovers(const fs::path& file) {
-    const std::string prefix = "." + file.filename().string() + ".";
     std::error_code ec;
     for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
+        struct stat st {};
+        if (isTemporaryOf(it->path().filename().string(), file.filename().string()) &&
+            ::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(it->path().c_str());
     }
 }
 
@@ -242,8 +270,8 @@ StateStore::StateStore(fs::path folder, StateReport report) : folder_(std::move(
 
 StateStore::~StateStore() { unlock(); }
 
-void StateStore::say(std::int32_t number, const std::string& what) const {
-    if (!report_) return;
+void StateStore::say(Failure kind, std::int32_t number, const std::string& what) {
+    if (!report_ || !said_.emplace(file_.string(), kind).second) return;
     try {
         report_(automation::AutomationError(number, kStateSource, what));
     } catch (...) {
@@ -251,14 +279,16 @@ void StateStore::say(std::int32_t number, const std::string& what) const {
     }
 }
 
-void StateStore::begin(const LineConfig& line, DaliGateway& gateway) noexcept {
+bool StateStore::begin(const LineConfig& line, DaliGateway& gateway) noexcept {
     try {
         const fs::path file = folder_ / stateFileName(line);
         if (file != file_) {
             file_ = file;
             seen_.reset();
+            shortWait_ = false;
         }
-        lock(file);
+        const Hold hold = lock(file);
+        if (hold != Hold::locked) return hold == Hold::inMemory;
         Look found = look(file);
         // The first look, or another program changed the file (or removed it): its state is taken.
         if (!seen_ || found != *seen_) {
@@ -267,17 +297,18 @@ void StateStore::begin(const LineConfig& line, DaliGateway& gateway) noexcept {
         }
         remembered_ = encodeGatewayState(line, gateway);
     } catch (...) {
-        // No memory for the file: the request goes on with the gateway as it is.
+        // No memory to look with: the request goes on with the gateway as it is, and writes nothing.
+        unlock();
     }
+    return true;
 }
 
 void StateStore::end(const LineConfig& line, const DaliGateway& gateway) noexcept {
     try {
         std::vector<std::uint8_t> bytes = encodeGatewayState(line, gateway);
-        if (bytes != remembered_) {
+        if (lockFd_ >= 0 && bytes != remembered_) {
             remembered_ = bytes;
-            write(file_, bytes);
-            if (!writeFailed_) seen_ = Look{Look::state, 0, std::move(bytes), {}};
+            if (write(file_, bytes)) seen_ = Look{Look::state, 0, std::move(bytes), {}};
         }
     } catch (...) {
         // As in begin.
@@ -286,11 +317,8 @@ void StateStore::end(const LineConfig& line, const DaliGateway& gateway) noexcep
 }
 
 StateStore::Look StateStore::look(const fs::path& file) const {
-    const auto refused = [&](std::int32_t number, const std::string& why) {
-        return Look{Look::refused,
-                    number,
-                    {},
-                    "The simulated gateway's state " + file.string() + " " + why + "; the gateway starts empty"};
+    const auto refused = [](std::int32_t number, const std::string& why) {
+        return Look{Look::refused, number, {}, why};
     };
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -325,45 +353,88 @@ StateStore::Look StateStore::look(const fs::path& file) const {
 void StateStore::take(const Look& found, const LineConfig& line, DaliGateway& gateway) {
     gateway.clearMemory();
     gateway.populateLine(line.ballasts, line.seed);
-    if (found.kind == Look::refused) {
-        say(found.number, found.why);
-    } else if (found.kind == Look::state) {
-        if (const auto why = decodeGatewayState(found.bytes.data(), found.bytes.size(), line, gateway)) {
-            say(automation::errInvalidFileFormat,
-                "The simulated gateway's state " + file_.string() + " " + *why + "; the gateway starts empty");
+    aside_.clear();
+    if (found.kind == Look::missing) return;
+    std::int32_t number = found.number;
+    std::string why = found.why;
+    if (found.kind == Look::state) {
+        const std::optional<std::string> failed =
+            decodeGatewayState(found.bytes.data(), found.bytes.size(), line, gateway);
+        if (!failed) return;
+        number = automation::errInvalidFileFormat;
+        why = *failed;
+    }
+    // Not overwritten: the first change keeps it under the first free name.
+    aside_ = file_.string() + ".aside";
+    struct stat st {};
+    for (int n = 2; ::lstat(aside_.c_str(), &st) == 0; ++n) aside_ = file_.string() + ".aside-" + std::to_string(n);
+    say(readFailure, number,
+        "The simulated gateway's state " + file_.string() + " " + why +
+            "; the gateway starts empty, and its first change keeps the file as " + aside_.string());
+}
+
+bool StateStore::write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    if (!aside_.empty()) {
+        if (const int err = keepAside(file, aside_)) {
+            say(asideFailure, errorNumber(err),
+                "The simulated gateway's state " + file.string() + " cannot be kept as " + aside_.string() + " (" +
+                    systemText(err) + "); the gateway keeps what it takes only while the program runs");
+            return false;
         }
+        aside_.clear();
+        seen_ = Look{Look::missing, 0, {}, {}};
     }
+    removeLeftovers(file);
+    const int err = replaceFile(file, bytes);
+    if (err) sayUnwritten(err);
+    return err == 0;
 }
 
-void StateStore::write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    int err = makeFolder(folder_);
-    if (!err) {
-        if (lockFd_ >= 0) removeLeftovers(file);
-        err = replaceFile(file, bytes);
-    }
-    if (err && !writeFailed_) {
-        say(errorNumber(err), "The simulated gateway's state cannot be written to " + file.string() + " (" +
-                                  systemText(err) + "); the gateway keeps what it takes only while the program runs");
-    }
-    writeFailed_ = err != 0;
+void StateStore::sayUnwritten(int err) {
+    say(writeFailure, errorNumber(err),
+        "The simulated gateway's state cannot be written to " + file_.string() + " (" + systemText(err) +
+            "); the gateway keeps what it takes only while the program runs");
 }
 
-void StateStore::lock(const fs::path& file) {
+StateStore::Hold StateStore::lock(const fs::path& file) {
     unlock();
-    if (makeFolder(folder_) != 0) return;
-    lockFd_ = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) return;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(lockWaitMilliseconds);
-    while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        // No locks on this file system, or another program holds it too long: on without it.
-        if (errno != EWOULDBLOCK || Clock::now() >= until) {
-            unlock();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Without its folder there is no state to share: the gateway keeps it in memory.
+    if (const int err = makeFolder(folder_)) {
+        sayUnwritten(err);
+        return Hold::inMemory;
     }
+    const std::string path = file.string() + ".lock";
+    const auto refuse = [&](std::int32_t number, const std::string& why) {
+        unlock();
+        say(lockFailure, number,
+            "The simulated gateway's state " + file.string() + " cannot be locked: " + path + " " + why +
+                "; the gateway does not answer until it can");
+        return Hold::refused;
+    };
+    lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) {
+        const int err = errno;
+        if (err == ELOOP) return refuse(automation::errPathFileAccess, "is a link, not a regular file");
+        return refuse(errorNumber(err), "(" + systemText(err) + ")");
+    }
+    struct stat st {};
+    if (::fstat(lockFd_, &st) != 0) {
+        const int err = errno;
+        return refuse(errorNumber(err), "(" + systemText(err) + ")");
+    }
+    if (!S_ISREG(st.st_mode)) return refuse(automation::errPathFileAccess, "is not a regular file");
+    // After a wait that ran out, the short one until the lock is had again: an operation of many
+    // requests does not wait the whole limit at each.
+    const int limit = shortWait_ ? std::min(kShortWaitMilliseconds, lockWaitMilliseconds) : lockWaitMilliseconds;
+    const filelock::Outcome got = filelock::lockExclusive(lockFd_, std::chrono::milliseconds(limit), flockCall);
+    if (got.lock == filelock::Lock::Held) {
+        shortWait_ = false;
+        return Hold::locked;
+    }
+    if (got.lock == filelock::Lock::NoLocks) return refuse(errorNumber(got.error), "(" + systemText(got.error) + ")");
+    shortWait_ = true;
+    const std::string waited = limit % 1000 == 0 ? std::to_string(limit / 1000) + " s" : std::to_string(limit) + " ms";
+    return refuse(automation::errPathFileAccess, "is held by another program (this one waited " + waited + ")");
 }
 
 void StateStore::unlock() {

@@ -207,20 +207,25 @@ bool selectsSimulatedLine(const std::string& interfaceId) {
 }
 
 // One request on the gateway: with a state folder, the state another program left is taken
-// first, and what the request changed is written when it ends, however it ends.
+// first, and what the request changed is written when it ends, however it ends. While the state's
+// lock cannot be had the gateway does not answer: a request with a source raises statusNoAnswer,
+// an Open finds no device (answers()).
 class SimulatedLine::Request {
 public:
-    explicit Request(SimulatedLine& line) : line_(line) {
-        if (line_.store_) line_.store_->begin(line_.config_, line_.gateway_);
+    explicit Request(SimulatedLine& line, const char* source = nullptr)
+        : line_(line), answers_(!line.store_ || line.store_->begin(line.config_, line.gateway_)) {
+        if (!answers_ && source) automation::raise(statusNoAnswer, source, "The device does not answer");
     }
     ~Request() {
-        if (line_.store_) line_.store_->end(line_.config_, line_.gateway_);
+        if (line_.store_ && answers_) line_.store_->end(line_.config_, line_.gateway_);
     }
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
+    bool answers() const { return answers_; }
 
 private:
     SimulatedLine& line_;
+    bool answers_;
 };
 
 SimulatedLine::SimulatedLine() { reset(); }
@@ -315,7 +320,7 @@ std::int32_t SimulatedLine::open(const std::string& interfaceId, const Variant& 
     if (!(parameters.isString() || parameters.isEmpty() || parameters.isNumber())) return openBadParameters;
     if (!configure(automation::toText(parameters))) return openBadParameters;
     const Request request(*this);
-    if (answersLeft_ == 0 || address != config_.address) return openNoDevice;
+    if (!request.answers() || answersLeft_ == 0 || address != config_.address) return openNoDevice;
     if (openFailure_ != 0) {
         if (opensBeforeFailure_ == 0) return openFailure_;
         --opensBeforeFailure_;
@@ -345,7 +350,7 @@ void SimulatedLine::exchange(int retries, const char* source) {
 }
 
 std::int32_t SimulatedLine::maskVersion(const char* source) {
-    const Request request(*this);
+    const Request request(*this, source);
     exchange(-1, source);
     return config_.maskVersion;
 }
@@ -411,7 +416,7 @@ void SimulatedLine::store(const Property& p, int index, const std::vector<std::u
 
 Variant SimulatedLine::readProperty(int objectIndex, int propertyId, int dataType, int start, int count, int retries,
                                     const char* source) {
-    const Request request(*this);
+    const Request request(*this, source);
     const Property& p = property(objectIndex, propertyId, dataType, start, count, source);
     exchange(retries, source);
     const auto found = replyFaults_.find({objectIndex, propertyId});
@@ -451,7 +456,7 @@ Variant SimulatedLine::readProperty(int objectIndex, int propertyId, int dataTyp
 
 void SimulatedLine::writeProperty(int objectIndex, int propertyId, int dataType, int start, int count,
                                   const Variant& value, bool verify, int retries, const char* source) {
-    const Request request(*this);
+    const Request request(*this, source);
     const Property& p = property(objectIndex, propertyId, dataType, start, count, source);
     if (!p.writable) automation::raise(statusReadOnly, source, "The property cannot be written");
     if (start == 0) {

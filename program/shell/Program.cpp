@@ -19,7 +19,8 @@ void PrepareApplication() {
     InstallErrorLog();
     InstallConnectionDialog();
     // The simulated gateway keeps what it takes in the user's state folder, as a gateway keeps it
-    // through a restart of the tool; why a state could not be read or written goes to the error log.
+    // through a restart of the tool; why a state could not be read, locked or written goes to the
+    // error log.
     busdriver::simulatedLine().keepStateIn(busdriver::defaultStateFolder(),
                                            [](const automation::AutomationError& why) { LogError(ErrorOf(why)); });
 }

@@ -16,6 +16,7 @@ enum RuntimeError : std::int32_t {
     errTypeMismatch = 13,
     errBadFileName = 52,
     errFileNotFound = 53,
+    errDiskFull = 61,
     errInputPastEnd = 62,
     errPermissionDenied = 70,
     errPathFileAccess = 75,

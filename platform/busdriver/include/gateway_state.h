@@ -18,8 +18,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace busdriver {
 
@@ -43,9 +47,10 @@ std::string stateFileName(const LineConfig& line);
 std::filesystem::path defaultStateFolder();
 
 // The gateway's state in a folder, one file per line. A request on the gateway runs between
-// begin and end, under a lock that every program keeping its state there takes: begin takes the
-// file's state where another program changed it (or it is gone: an empty gateway), end writes the
-// state whole (a temporary, synced, renamed over the file) where the request changed it.
+// begin and end, under a lock that every program keeping its state there takes (<file>.lock):
+// begin takes the file's state where another program changed it (or it is gone: an empty
+// gateway), end writes the state whole (a temporary, synced, renamed over the file) where the
+// request changed it. Without the lock nothing is read or written, and the request is refused.
 class StateStore {
 public:
     StateStore(std::filesystem::path folder, StateReport report);
@@ -53,36 +58,49 @@ public:
     StateStore(const StateStore&) = delete;
     StateStore& operator=(const StateStore&) = delete;
 
-    void begin(const LineConfig& line, DaliGateway& gateway) noexcept;
+    // False when the state's lock cannot be had: the request is refused, and end is not called.
+    [[nodiscard]] bool begin(const LineConfig& line, DaliGateway& gateway) noexcept;
     void end(const LineConfig& line, const DaliGateway& gateway) noexcept;
 
-    // How long a request waits for another program's lock before it goes on without it.
+    // How long a request waits in turn for another program's lock; after a wait that ran out, the
+    // following requests wait 250 ms until one has it again.
     static inline int lockWaitMilliseconds = 5000;
+    // The flock of the lock (tests replace it).
+    static inline int (*flockCall)(int fd, int operation) = ::flock;
+    // The write of the state's temporary (tests replace it).
+    static inline ssize_t (*writeCall)(int fd, const void* data, std::size_t size) = ::write;
 
 private:
     // What the file held when it was last looked at or written.
     struct Look {
         enum Kind { missing, refused, state } kind;
-        std::int32_t number;              // refused: the error number and the report
+        std::int32_t number;              // refused: the error number and why
         std::vector<std::uint8_t> bytes;  // state: the file's bytes
         std::string why;
         bool operator==(const Look&) const = default;
     };
 
+    // What failed, said once per run and state file.
+    enum Failure { readFailure, lockFailure, writeFailure, asideFailure };
+    enum class Hold { locked, inMemory, refused };  // inMemory: no folder for the state
+
     Look look(const std::filesystem::path& file) const;
     void take(const Look& found, const LineConfig& line, DaliGateway& gateway);
-    void write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
-    void lock(const std::filesystem::path& file);
+    bool write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+    Hold lock(const std::filesystem::path& file);
     void unlock();
-    void say(std::int32_t number, const std::string& what) const;
+    void say(Failure kind, std::int32_t number, const std::string& what);
+    void sayUnwritten(int err);
 
     std::filesystem::path folder_;
     StateReport report_;
-    std::filesystem::path file_;            // the line's file at the last request
-    std::optional<Look> seen_;              // what it held then; none before the first look
-    std::vector<std::uint8_t> remembered_;  // the gateway's state after the last look or write
-    int lockFd_ = -1;
-    bool writeFailed_ = false;  // said once until a write succeeds again
+    std::filesystem::path file_;                      // the line's file at the last request
+    std::optional<Look> seen_;                        // what it held then; none before the first look
+    std::vector<std::uint8_t> remembered_;            // the gateway's state after the last look or write
+    std::filesystem::path aside_;                     // where the file not taken goes at the first change
+    int lockFd_ = -1;                                 // held between begin and end
+    bool shortWait_ = false;                          // the last wait for the lock ran out
+    std::set<std::pair<std::string, Failure>> said_;  // per state file
 };
 
 }  // namespace busdriver

@@ -106,9 +106,9 @@ public:
     void reset();
     // Keeps the gateway's state in `folder` from now on (gateway_state.h): each connection's open
     // and each request on the bus takes what another program changed, and each change is written
-    // at once. `report` hears each reason a state could not be read or written; an empty folder
-    // keeps the state in memory only and says so. The line's own calls (configure, gateway())
-    // work on the memory alone.
+    // at once; while the state's lock cannot be had, the gateway does not answer. `report` hears
+    // each reason a state could not be read, locked or written; an empty folder keeps the state in
+    // memory only and says so. The line's own calls (configure, gateway()) work on the memory alone.
     void keepStateIn(const std::filesystem::path& folder, StateReport report = {});
     // Applies a parameter string as Open does; a changed ballast count or seed rewires the line.
     bool configure(const std::string& parameters, std::string* error = nullptr);

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
+
+#include "testing/as_user.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,11 +35,12 @@ struct Folder {
 struct Program {
     SimulatedLine line;
     std::vector<std::string> reports;
-    explicit Program(const fs::path& folder, const std::string& parameters = kSimulatedLineDefaultParameters) {
+    explicit Program(const fs::path& folder, const std::string& parameters = kSimulatedLineDefaultParameters,
+                     std::int32_t opens = openOk) {
         line.keepStateIn(folder, [this](const automation::AutomationError& e) {
             reports.push_back(std::to_string(e.number()) + ": " + e.description());
         });
-        EXPECT_EQ(line.open("1", Variant(parameters), 0x1101), openOk);
+        EXPECT_EQ(line.open("1", Variant(parameters), 0x1101), opens);
     }
     void write(int object, int property, int type, int start, std::vector<std::uint8_t> bytes) {
         line.writeProperty(object, property, type, start, 1, Variant::bytes(bytes), false, 2, "test");
@@ -71,15 +75,57 @@ void useEveryPart(Program& run) {
     run.command(cmdPostInstallation);
 }
 
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// What is under the name, not following a link: a link's target, a FIFO, a file's bytes.
+std::string whatIs(const fs::path& path) {
+    const fs::file_status st = fs::symlink_status(path);
+    if (fs::is_symlink(st)) return "a link to " + fs::read_symlink(path).string();
+    return fs::is_fifo(st) ? "a FIFO" : bytesOf(path);
+}
+
+// How many of the requests were refused as by a gateway that does not answer.
+int refusedOf(std::initializer_list<std::function<void()>> requests) {
+    int refused = 0;
+    for (const auto& request : requests) {
+        try {
+            request();
+        } catch (const automation::AutomationError& e) {
+            refused +=
+                e.number() == statusNoAnswer && e.source() == "test" && e.description() == "The device does not answer";
+        }
+    }
+    return refused;
+}
+
 }  // namespace
 
 TEST(GatewayState, EverythingTheGatewayHoldsIsThereInTheNextRunOfTheLine) {
     Folder folder;
-    const fs::path leftover = folder.dir / ("." + std::string(kFile) + ".Xy12Zw");  // of a program killed writing
-    std::ofstream(leftover) << "x";
+    // A temporary that a program killed writing left goes; what only looks like one stays: the
+    // user's own files, another line's temporary, a link, another user's file.
+    const std::string t = "." + std::string(kFile) + ".";
+    std::set<std::string> kept = {t + "orig", t + "Xy12Zw.bak", t + "Xy12Zwq", t + "Xy1-Zw",
+                                  ".line-1.1.1-517104-5-8.state.Xy12Zw"};
+    for (const std::string& name : kept) std::ofstream(folder.dir / name) << "x";
+    for (const std::string name : {"Xy12Zw", "Cd34Ef"}) std::ofstream(folder.dir / (t + name)) << "x";
+    fs::create_symlink(folder.dir / (t + "orig"), folder.dir / (t + "Ab12Cd"));
+    kept.insert({kFile, kFile + std::string(".lock"), t + "Ab12Cd"});
+    if (::geteuid() == 0 && ::chown((folder.dir / (t + "Cd34Ef")).c_str(), 65534, 65534) == 0)
+        kept.insert(t + "Cd34Ef");
     Program yesterday(folder.dir);
     useEveryPart(yesterday);
-    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(namesIn(folder.dir), kept);
+    EXPECT_EQ(bytesOf(folder.dir / (t + "orig")), "x");
     // The same line with another timing is the same gateway; another seed is another line.
     Program today(folder.dir, "polls=0");
     DaliGateway &a = yesterday.line.gateway(), &b = today.line.gateway();
@@ -127,7 +173,8 @@ TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
         {"cut short", [&](auto& f, auto good) { put(f, good.substr(0, good.size() - 5)); }, 321, "is cut short"},
         {"a byte changed", [&](auto& f, auto good) { put(f, (good[100] ^= 1, good)); }, 321, "fails its checksum"},
         {"bytes after its end", [&](auto& f, auto good) { put(f, good + "x"); }, 321, "runs on past its end"},
-        {"another version", [&](auto& f, auto good) { put(f, (good[8] = 2, good)); }, 321,
+        {"another version, .aside taken",
+         [&](auto& f, auto good) { put(f, (good[8] = 2, good)), put(f.string() + ".aside", ""); }, 321,
          "is of another version (2; this program reads 1)"},
         {"no state", [&](auto& f, auto) { put(f, "address=1.1.1"); }, 321, "is no state of this program"},
         {"too large", [&](auto& f, auto good) { put(f, good + std::string(4096, 0)); }, 321,
@@ -148,39 +195,93 @@ TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
         Program(folder.dir, "seed=8").install();
         Program yesterday(folder.dir);
         useEveryPart(yesterday);
-        std::ifstream in(file, std::ios::binary);
-        const std::string good(std::istreambuf_iterator<char>(in), {});
+        const std::string good = bytesOf(file);
         ASSERT_GT(good.size(), 100u);
         c.spoil(file, good);
+        const fs::path aside = file.string() + (fs::exists(file.string() + ".aside") ? ".aside-2" : ".aside");
+        const std::string spoilt = whatIs(file), target = bytesOf(file.string() + ".x");
         Program today(folder.dir);
         EXPECT_EQ(today.group(0), kSlotEmpty);
         EXPECT_EQ(today.line.gateway().channel(), CommandChannel{});
         EXPECT_EQ(today.line.gateway().line[1].level, 0);
+        const std::string starts = "; the gateway starts empty, and its first change keeps the file as ";
         EXPECT_EQ(today.reports,
                   std::vector<std::string>{std::to_string(c.number) + ": The simulated gateway's state " +
-                                           file.string() + " " + c.why + "; the gateway starts empty"});
+                                           file.string() + " " + c.why + starts + aside.string()});
+        EXPECT_EQ(whatIs(file), spoilt);
         today.command(cmdBroadcastLevel, 77);
         EXPECT_EQ(today.reports.size(), 1u);
+        EXPECT_EQ(whatIs(aside), spoilt);
+        EXPECT_EQ(bytesOf(file.string() + ".x"), target);  // a link's, untouched
         Program after(folder.dir);
         EXPECT_EQ(after.line.gateway().line[3].level, 77);
         EXPECT_TRUE(after.reports.empty());
     }
 }
 
+// A folder under the state's name is kept aside too; where that cannot be done, nothing is
+// written and the gateway goes on in memory.
 TEST(GatewayState, AStateThatCannotBeWrittenIsSaidOnceAndTheGatewayGoesOnInMemory) {
-    Folder folder;
-    const fs::path file = folder.dir / kFile;
-    fs::create_directories(file / "x");
-    Program today(folder.dir);
-    today.install();
-    today.command(cmdAssign, 3, 5);
-    EXPECT_EQ(today.group(3), 5);
-    EXPECT_EQ(today.reports,
-              (std::vector<std::string>{"75: The simulated gateway's state " + file.string() +
-                                            " is not a regular file; the gateway starts empty",
-                                        "75: The simulated gateway's state cannot be written to " + file.string() +
-                                            " (Is a directory); the gateway keeps what it takes only while the "
-                                            "program runs"}));
+    for (const bool asideTaken : {false, true}) {
+        SCOPED_TRACE(asideTaken);
+        Folder folder;
+        const std::string file = (folder.dir / kFile).string(), aside = file + ".aside";
+        fs::create_directories(file + "/x");
+        Program today(folder.dir);
+        if (asideTaken) std::ofstream(aside) << "mine";
+        today.install();
+        today.command(cmdAssign, 3, 5);
+        EXPECT_EQ(today.group(3), 5);
+        const std::string state = "75: The simulated gateway's state " + file;
+        std::vector<std::string> reports = {
+            state + " is not a regular file; the gateway starts empty, and its first change keeps the file as " +
+            aside};
+        if (asideTaken)
+            reports.push_back(state + " cannot be kept as " + aside +
+                              " (File exists); the gateway keeps what it takes only while the program runs");
+        EXPECT_EQ(today.reports, reports);
+        EXPECT_TRUE(fs::exists((asideTaken ? file : aside) + "/x"));
+        EXPECT_EQ(Program(folder.dir).group(3), asideTaken ? 255 : 5);
+    }
+}
+
+// Each failure is said once per run and state file, however many requests meet it; a full disk is 61.
+TEST(GatewayState, AStateFailureIsSaidOncePerRunAndStateFile) {
+    using Write = ssize_t (*)(int, const void*, std::size_t);
+    const struct {
+        const char* what;
+        bool folderIsAFile;
+        Write write;
+        const char* number;
+        const char* reason;
+    } cases[] = {
+        {"a state folder that is a file", true, ::write, "75", "Not a directory"},
+        {"a full disk", false, [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; }, "61",
+         "No space left on device"},
+        {"no quota left", false, [](int, const void*, std::size_t) -> ssize_t { return errno = EDQUOT, -1; }, "61",
+         "Disk quota exceeded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path states = c.folderIsAFile ? folder.dir / "file" : folder.dir;
+        std::ofstream(folder.dir / "file") << "x";
+        StateStore::writeCall = c.write;
+        Program run(states);
+        std::vector<std::string> expected;
+        for (const char* seed : {"7", "8"}) {
+            ASSERT_EQ(run.line.open("1", Variant(std::string("seed=") + seed), 0x1101), openOk);
+            for (std::uint8_t level : {0x40, 0x41}) {
+                run.write(4, 56, 18, 5, {0x00, level});
+                EXPECT_EQ(run.read(4, 56, 18, 5), (std::vector<std::uint8_t>{0x00, level}));
+            }
+            expected.push_back(std::string(c.number) + ": The simulated gateway's state cannot be written to " +
+                               (states / ("line-1.1.1-517104-5-" + std::string(seed) + ".state")).string() + " (" +
+                               c.reason + "); the gateway keeps what it takes only while the program runs");
+        }
+        StateStore::writeCall = ::write;
+        EXPECT_EQ(run.reports, expected);
+    }
 }
 
 // Two programs at once share one gateway: each request takes what the other changed, under a
@@ -194,13 +295,85 @@ TEST(GatewayState, TwoProgramsAtOnceShareOneGateway) {
     EXPECT_EQ(second.group(2), 6);
     EXPECT_EQ(Program(folder.dir).group(1), 4);
 
-    // Another program holds the lock, here for longer than a request waits for it.
-    const int lock = ::open((folder.dir / (std::string(kFile) + ".lock")).c_str(), O_RDWR);
+    // Another program holds the lock past the wait (here 1 s): the gateway does not answer, and
+    // after the first wait the next requests wait 250 ms, until one has the lock again.
+    const std::string file = (folder.dir / kFile).string();
+    const int lock = ::open((file + ".lock").c_str(), O_RDWR);
     ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-    StateStore::lockWaitMilliseconds = 300;
-    const auto start = std::chrono::steady_clock::now();
-    first.command(cmdAssign, 1, 5);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    StateStore::lockWaitMilliseconds = 1000;
+    using namespace std::chrono_literals;
+    const auto refusedWithin = [&](const std::function<void()>& request, auto atLeast, auto below) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(refusedOf({request}), 1);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, atLeast);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, below);
+    };
+    refusedWithin([&] { first.command(cmdAssign, 1, 5); }, 1000ms, 2500ms);
+    refusedWithin([&] { first.read(4, 51, 20); }, 250ms, 700ms);
+    refusedWithin([&] { first.line.maskVersion("test"); }, 250ms, 700ms);
+    EXPECT_EQ(first.reports,
+              std::vector<std::string>{"75: The simulated gateway's state " + file + " cannot be locked: " + file +
+                                       ".lock is held by another program (this one waited 1 s); the gateway does "
+                                       "not answer until it can"});
+    ::flock(lock, LOCK_UN);
+    EXPECT_EQ(first.group(1), 4);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    refusedWithin([&] { first.group(1); }, 1000ms, 2500ms);
     StateStore::lockWaitMilliseconds = 5000;
     ::close(lock);
+}
+
+// Where the state's lock cannot be had, the gateway does not answer, nothing in its folder
+// changes, and the error log says why once.
+TEST(GatewayState, WithoutItsLockTheGatewayDoesNotAnswerAndItsFolderStaysAsItIs) {
+    const std::optional<unprivileged::User> nobody = unprivileged::testUser();
+    const struct {
+        const char* what;
+        std::function<void(const std::string& lock)> make;
+        bool asNobody;
+        int (*flock)(int, int);
+        const char* number;
+        const char* why;
+    } cases[] = {
+        {"a folder", [](auto& lock) { fs::create_directory(lock); }, false, ::flock, "75", "(Is a directory)"},
+        {"a link", [](auto& lock) { fs::create_symlink(lock + ".x", lock); }, false, ::flock, "75",
+         "is a link, not a regular file"},
+        {"a FIFO", [](auto& lock) { ::mkfifo(lock.c_str(), 0600); }, false, ::flock, "75", "is not a regular file"},
+        {"root's, 0600", [](auto& lock) { std::ofstream{lock}; }, true, ::flock, "70", "(Permission denied)"},
+        {"no locks", [](auto& lock) { std::ofstream{lock}; }, false, [](int, int) { return errno = ENOLCK, -1; }, "75",
+         "(No locks available)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asNobody && !(nobody && nobody->other)) continue;  // needs root and the user nobody
+        Folder folder;
+        fs::permissions(folder.dir, fs::perms::all);
+        const std::string file = (folder.dir / kFile).string(), lock = file + ".lock";
+        Program(folder.dir).install();
+        std::ofstream(folder.dir / ("." + std::string(kFile) + ".Ab12Cd")) << "a temporary";
+        fs::remove(lock);
+        c.make(lock);
+        const std::set<std::string> names = namesIn(folder.dir);
+        const std::string state = bytesOf(file);
+        StateStore::flockCall = c.flock;
+        const auto run = [&] {
+            Program today(folder.dir, kSimulatedLineDefaultParameters, openNoDevice);
+            EXPECT_EQ(refusedOf({[&] { today.command(cmdAssign, 1, 4); }, [&] { today.line.maskVersion("test"); },
+                                 [&] {
+                                     today.write(4, 56, 18, 5, {0x00, 0x40});
+                                 },
+                                 [&] { today.group(0); }}),
+                      4);
+            EXPECT_EQ(today.line.gateway().channel(), CommandChannel{});  // neither the file's nor the command
+            EXPECT_EQ(today.reports,
+                      std::vector<std::string>{std::string(c.number) + ": The simulated gateway's state " + file +
+                                               " cannot be locked: " + lock + " " + c.why +
+                                               "; the gateway does not answer until it can"});
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        };
+        EXPECT_EQ(c.asNobody ? unprivileged::runAs(*nobody, run) : run(), 0);
+        StateStore::flockCall = ::flock;
+        EXPECT_EQ(namesIn(folder.dir), names);
+        EXPECT_EQ(bytesOf(file), state);
+    }
 }

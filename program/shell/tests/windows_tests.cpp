@@ -555,7 +555,9 @@ TEST_F(Gui, TheStartUpKeepsTheGatewaysStateInTheUsersStateFolder) {
         EXPECT_EQ(std::tie(logged[0].number, logged[0].source, logged[0].description),
                   std::tuple(321, "Simulated KNX line",
                              "The simulated gateway's state " + file +
-                                 " is no state of this program; the gateway starts empty"));
+                                 " is no state of this program; the gateway starts empty, and its first change "
+                                 "keeps the file as " +
+                                 file + ".aside"));
         logged.clear();
     }
     busdriver::simulatedLine().reset();
