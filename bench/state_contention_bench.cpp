@@ -184,7 +184,7 @@ void run(bool lockDir, bool together, int changes, const fs::path& scratch, int 
     fs::create_directories(folder);
     busdriver::LineConfig config;
     busdriver::parseLineParameters(busdriver::kSimulatedLineDefaultParameters, config);
-    if (lockDir) fs::create_directories(folder / (busdriver::stateFileName(config) + ".lock"));
+    const fs::path lock = folder / (busdriver::stateFileName(config) + ".lock");
 
     Reports setupReports;
     {
@@ -197,6 +197,12 @@ void run(bool lockDir, bool together, int changes, const fs::path& scratch, int 
                 writeEntry(line, t, e, std::vector<std::uint8_t>(static_cast<std::size_t>(t.size), 0));
         line.close();
     }
+    // With lockdir the programs meet a folder under the lock's name, which is removed (as the
+    // user mends it) before the final read.
+    if (lockDir) {
+        fs::remove(lock);
+        fs::create_directory(lock);
+    }
 
     const auto began = std::chrono::steady_clock::now();
     std::vector<Outcome> outcomes;
@@ -207,6 +213,7 @@ void run(bool lockDir, bool together, int changes, const fs::path& scratch, int 
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
 
+    if (lockDir) fs::remove(lock);
     Reports finalReports;
     busdriver::SimulatedLine fresh;
     fresh.keepStateIn(folder, keepIn(finalReports));
