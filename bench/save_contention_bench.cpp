@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -27,10 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/file.h>
-#include <sys/vfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -108,8 +105,9 @@ struct Counts {
     }
 };
 
-// One program's saves, once the start pipe closes.
-Counts savesOf(int program, int saves, const fs::path& file, const fs::path& lockFile, int ready, int start) {
+// One program's saves, once every program is ready.
+Counts savesOf(int program, int saves, const fs::path& file, const fs::path& lockFile,
+               const std::function<void()>& ready) {
     Counts counts;
     benchLock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (benchLock < 0) {
@@ -130,11 +128,7 @@ Counts savesOf(int program, int saves, const fs::path& file, const fs::path& loc
         std::exit(2);
     }
     std::string believed = idIn(AT_FDCWD, holder.file.c_str());  // nobody saves before the start
-    char go = 1;
-    if (::write(ready, &go, 1) != 1) std::exit(2);
-    ::close(ready);
-    while (::read(start, &go, 1) < 0 && errno == EINTR) {
-    }
+    ready();
 
     for (int n = 1; n <= saves; ++n) {
         const std::string id = idOf(program, n);
@@ -182,48 +176,16 @@ void run(int programs, int saves, const fs::path& folder, const std::string& whe
         project.letDaliGruppeName(0, idOf(0, 0) + ";");
         project.SaveProjektData(file.string());
     }
-    int ready[2], start[2];
-    if (::pipe(ready) != 0 || ::pipe(start) != 0) {
-        std::perror("pipe");
-        std::exit(2);
-    }
-    std::vector<std::pair<pid_t, int>> children;  // each with the pipe of its counts
+    std::vector<std::function<std::string(const std::function<void()>&)>> each;
     for (int p = 1; p <= programs; ++p) {
-        int counts[2];
-        if (::pipe(counts) != 0) {
-            std::perror("pipe");
-            std::exit(2);
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(ready[0]), ::close(start[1]), ::close(counts[0]);
-            for (const auto& child : children) ::close(child.second);
-            const std::string text = savesOf(p, saves, file, folder / "bench.lock", ready[1], start[0]).text() + "\n";
-            if (::write(counts[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::_Exit(2);
-            std::_Exit(0);
-        }
-        ::close(counts[1]);
-        children.emplace_back(pid, counts[0]);
+        each.push_back([&, p](const std::function<void()>& ready) {
+            return savesOf(p, saves, file, folder / "bench.lock", ready).text();
+        });
     }
-    ::close(ready[1]), ::close(start[0]);
-    for (int p = 0; p < programs; ++p) {
-        char byte;
-        if (::read(ready[0], &byte, 1) != 1) break;  // a program that could not open the file ends
-    }
-    const auto began = std::chrono::steady_clock::now();
-    ::close(start[1]);
-
+    const bench::Together together = bench::runTogether(each);
     Counts all;
-    bool failed = false;
-    for (const auto& [pid, pipe] : children) {
-        all.add(bench::readAll(pipe));
-        ::close(pipe);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-    ::close(ready[0]);
+    for (const std::string& text : together.texts) all.add(text);
+    const bool failed = together.failed;
 
     std::string errors = std::to_string(std::accumulate(all.errors.begin(), all.errors.end(), 0L,
                                                         [](long sum, const auto& e) { return sum + e.second; }));
@@ -236,7 +198,7 @@ void run(int programs, int saves, const fs::path& folder, const std::string& whe
     std::printf("%d program%s x %d saves, %s: %ld saves done in %.2f s; not asked %ld, of those %ld replaced a save "
                 "they had not seen (%s); answered Yes %ld, of those %ld replaced a newer save than the one agreed to "
                 "(%s); failed with an error %s; answered No %ld",
-                programs, programs == 1 ? "" : "s", saves, where.c_str(), all.done, took.count(), all.notAsked,
+                programs, programs == 1 ? "" : "s", saves, where.c_str(), all.done, together.seconds, all.notAsked,
                 all.unseen, percent(all.unseen, all.notAsked).c_str(), all.yes, all.newer,
                 percent(all.newer, all.yes).c_str(), errors.c_str(), all.no);
     if (all.unwatched) std::printf("; saved without a rename %ld", all.unwatched);

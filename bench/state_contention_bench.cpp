@@ -20,15 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <linux/magic.h>
-#include <sys/vfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -78,17 +76,14 @@ struct Outcome {
     Reports reports;
 };
 
-// One program's changes, once the start pipe closes; its outcome as text on `out`.
-[[noreturn]] void changesOf(int program, int changes, const fs::path& folder, int pauseUs, int ready, int start, int out) {
+// One program's changes, once every program is ready; its outcome as text.
+std::string changesOf(int program, int changes, const fs::path& folder, int pauseUs,
+                      const std::function<void()>& ready) {
     const Table& t = kTables[program];
     Outcome o;
     busdriver::SimulatedLine line;
     line.keepStateIn(folder, keepIn(o.reports));
-    char go = 1;
-    if (::write(ready, &go, 1) != 1) std::_Exit(2);
-    ::close(ready);
-    while (::read(start, &go, 1) < 0 && errno == EINTR) {
-    }
+    ready();
     std::mt19937 random(static_cast<unsigned>(::getpid()));
     std::uniform_int_distribution<int> pause(0, std::max(pauseUs, 0));
     bool open = false;
@@ -115,8 +110,7 @@ struct Outcome {
     if (open) line.close();
     std::string text = o.changes + "\n";
     for (const auto& [report, count] : o.reports) text += std::to_string(count) + "\t" + report + "\n";
-    if (::write(out, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::_Exit(2);
-    std::_Exit(0);
+    return text;
 }
 
 Outcome parse(const std::string& text) {
@@ -132,43 +126,16 @@ Outcome parse(const std::string& text) {
 
 // Starts the programs together and collects what each did.
 std::vector<Outcome> runTogether(const std::vector<int>& programs, int changes, const fs::path& folder, int pauseUs) {
-    int ready[2], start[2];
-    if (::pipe(ready) != 0 || ::pipe(start) != 0) {
-        std::perror("pipe");
-        std::exit(2);
-    }
-    std::fflush(stdout);
-    std::vector<std::pair<pid_t, int>> children;  // each with the pipe of its outcome
+    std::vector<std::function<std::string(const std::function<void()>&)>> each;
     for (int program : programs) {
-        int out[2];
-        if (::pipe(out) != 0) {
-            std::perror("pipe");
-            std::exit(2);
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(ready[0]), ::close(start[1]), ::close(out[0]);
-            for (const auto& child : children) ::close(child.second);
-            changesOf(program, changes, folder, pauseUs, ready[1], start[0], out[1]);
-        }
-        ::close(out[1]);
-        children.emplace_back(pid, out[0]);
+        each.push_back([&, program](const std::function<void()>& ready) {
+            return changesOf(program, changes, folder, pauseUs, ready);
+        });
     }
-    ::close(ready[1]), ::close(start[0]);
-    for (std::size_t p = 0; p < programs.size(); ++p) {
-        char byte;
-        if (::read(ready[0], &byte, 1) != 1) break;
-    }
-    ::close(start[1]);
+    const bench::Together together = bench::runTogether(each);
     std::vector<Outcome> outcomes;
-    for (const auto& [pid, pipe] : children) {
-        outcomes.push_back(parse(bench::readAll(pipe)));
-        ::close(pipe);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) outcomes.back().reports["program ended early"] += 1;
-    }
-    ::close(ready[0]);
+    for (const std::string& text : together.texts) outcomes.push_back(parse(text));
+    if (together.failed) outcomes.back().reports["program ended early"] += 1;
     return outcomes;
 }
 

@@ -34,6 +34,10 @@ FileCalls& fileCalls() {
 
 namespace {
 
+// A name the system takes whole: not empty, and without a NUL byte (the system would take it up to
+// that byte, which names another file).
+bool wholeName(const std::string& name) { return !name.empty() && name.find('\0') == std::string::npos; }
+
 // ---- Temporary files and locks ----
 
 // The hidden names of a target's temporary files: a short prefix derived from the target's name
@@ -503,8 +507,7 @@ Through replaceOnce(const std::string& name, const std::string& bytes, Replacing
 }  // namespace
 
 bool ReplaceFile(const std::string& name, const std::string& bytes, Replacing* replacing) {
-    // The system takes a name up to its first NUL byte: that would be another file.
-    if (name.empty() || name.find('\0') != std::string::npos) fail(automation::errBadFileName);
+    if (!wholeName(name)) fail(automation::errBadFileName);
     if (replacing) replacing->written.reset();
     // How long the save waits for other saves of the file, in all.
     const auto deadline = std::chrono::steady_clock::now() + fileCalls().lockWait;
@@ -520,7 +523,7 @@ bool ReplaceFile(const std::string& name, const std::string& bytes, Replacing* r
 
 std::optional<FileIdentity> Identify(const std::string& name) noexcept {
     try {
-        if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+        if (!wholeName(name)) return std::nullopt;
         const Place place = resolve(name);
         return identityOf(place, place.old ? &*place.old : nullptr);
     } catch (...) {
@@ -529,7 +532,7 @@ std::optional<FileIdentity> Identify(const std::string& name) noexcept {
 }
 
 std::string ReadRegularFile(const std::string& name, std::size_t limit) {
-    if (name.empty() || name.find('\0') != std::string::npos) fail(automation::errBadFileName);
+    if (!wholeName(name)) fail(automation::errBadFileName);
     // The name first, so that nothing but a regular file is ever opened (opening a FIFO would
     // wait for a writer, a terminal could become the program's), then the file that was opened,
     // since the name may have changed in between.

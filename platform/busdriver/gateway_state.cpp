@@ -411,17 +411,14 @@ StateStore::Hold StateStore::lock(const fs::path& file) {
                 "; the gateway does not answer until it can");
         return Hold::refused;
     };
+    const auto refuseFor = [&](int err) { return refuse(errorNumber(err), "(" + systemText(err) + ")"); };
     lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (lockFd_ < 0) {
-        const int err = errno;
-        if (err == ELOOP) return refuse(automation::errPathFileAccess, "is a link, not a regular file");
-        return refuse(errorNumber(err), "(" + systemText(err) + ")");
+        if (errno == ELOOP) return refuse(automation::errPathFileAccess, "is a link, not a regular file");
+        return refuseFor(errno);
     }
     struct stat st {};
-    if (::fstat(lockFd_, &st) != 0) {
-        const int err = errno;
-        return refuse(errorNumber(err), "(" + systemText(err) + ")");
-    }
+    if (::fstat(lockFd_, &st) != 0) return refuseFor(errno);
     if (!S_ISREG(st.st_mode)) return refuse(automation::errPathFileAccess, "is not a regular file");
     // After a wait that ran out, the short one until the lock is had again: an operation of many
     // requests does not wait the whole limit at each.
@@ -431,7 +428,7 @@ StateStore::Hold StateStore::lock(const fs::path& file) {
         shortWait_ = false;
         return Hold::locked;
     }
-    if (got.lock == filelock::Lock::NoLocks) return refuse(errorNumber(got.error), "(" + systemText(got.error) + ")");
+    if (got.lock == filelock::Lock::NoLocks) return refuseFor(got.error);
     shortWait_ = true;
     const std::string waited = limit % 1000 == 0 ? std::to_string(limit / 1000) + " s" : std::to_string(limit) + " ms";
     return refuse(automation::errPathFileAccess, "is held by another program (this one waited " + waited + ")");

@@ -900,15 +900,11 @@ std::string idIn(const std::string& bytes) {
     const auto at = bytes.find("ID:");
     return at == std::string::npos ? std::string() : bytes.substr(at, bytes.find(';', at) - at);
 }
-std::string renameLock, replaced;
+std::string renameLock, shared, replaced;
 int recordingRename(int fromFolder, const char* from, int toFolder, const char* to) {
     const int lock = ::open(renameLock.c_str(), O_RDWR | O_CLOEXEC);
     ::flock(lock, LOCK_EX);
-    const int target = ::openat(toFolder, to, O_RDONLY | O_CLOEXEC);
-    char bytes[4096];
-    const ssize_t n = target >= 0 ? ::read(target, bytes, sizeof bytes) : 0;
-    replaced = idIn(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))));
-    if (target >= 0) ::close(target);
+    replaced = idIn(readFile(shared));
     const int result = ::renameat(fromFolder, from, toFolder, to);
     ::close(lock);
     return result;
@@ -919,7 +915,7 @@ int recordingRename(int fromFolder, const char* from, int toFolder, const char* 
 // Four programs save one file at once, each answering Yes when asked: every save replaces the
 // save it knew (its own last, or the one it was asked about), none another that landed meanwhile.
 TEST_F(ProjectFile, ProgramsSavingOneFileAtOnceNeverReplaceASaveTheyHaveNotSeen) {
-    const std::string name = path("shared.dal");
+    const std::string name = shared = path("shared.dal");
     renameLock = path("renames.lock");
     writeFile(renameLock, "");
     p.letDaliGruppeName(0, "ID:start;");

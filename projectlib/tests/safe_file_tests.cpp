@@ -369,20 +369,25 @@ TEST_F(SharedFolders, EachGuardOfASaveKeepsTheFileItMustNotWrite) {
         mode_t mode;
         bool secondName;  // which makes the save write in place
         Swap swap;
-        bool lockHeld, released;
+        bool lockHeld, released, renamedMeanwhile;  // other.dal renamed over p.dal before the release
         detail::FileCalls calls;
         int code;
         std::string saved, second, other;  // what p.dal, second.dal and other.dal then hold
     } cases[] = {
-        {"the saver's own write-protected file", 0444, false, nullptr, false, false, {}, 70, kOld, "", "other"},
-        {"a link to the file swapped in before the open", 0644, true, toLink, false, false, {}, 75, "", kOld, "other"},
-        {"another file swapped in before the open", 0644, true, toOther, false, false, {}, 75, "other", kOld, ""},
-        {"another save's lock held throughout", 0644, true, nullptr, true, false, shortWait, 75, kOld, kOld, "other"},
-        {"another save's lock released meanwhile", 0644, true, nullptr, true, true, {}, 0, kNew, kNew, "other"},
-        {"through a temporary, another save's lock held throughout", 0644, false, nullptr, true, false, shortWait, 75,
-         kOld, "", "other"},
-        {"through a temporary, another save's lock released meanwhile", 0644, false, nullptr, true, true, {}, 0, kNew,
-         "", "other"},
+        {"the saver's own write-protected file", 0444, false, nullptr, false, false, false, {}, 70, kOld, "", "other"},
+        {"a link to the file swapped in before the open", 0644, true, toLink, false, false, false, {}, 75, "", kOld,
+         "other"},
+        {"another file swapped in before the open", 0644, true, toOther, false, false, false, {}, 75, "other", kOld, ""},
+        {"another save's lock held throughout", 0644, true, nullptr, true, false, false, shortWait, 75, kOld, kOld,
+         "other"},
+        {"another save's lock released meanwhile", 0644, true, nullptr, true, true, false, {}, 0, kNew, kNew, "other"},
+        // Not the file that lost the name is written, but the one that took it.
+        {"another file renamed over it while its lock is awaited", 0644, true, nullptr, true, true, true, {}, 0, kNew,
+         kOld, ""},
+        {"through a temporary, another save's lock held throughout", 0644, false, nullptr, true, false, false,
+         shortWait, 75, kOld, "", "other"},
+        {"through a temporary, another save's lock released meanwhile", 0644, false, nullptr, true, true, false, {}, 0,
+         kNew, "", "other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,6 +407,7 @@ TEST_F(SharedFolders, EachGuardOfASaveKeepsTheFileItMustNotWrite) {
         std::thread release([&] {
             if (!c.released) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (c.renamedMeanwhile) fs::rename(other, name);
             ::flock(held, LOCK_UN);
         });
         const auto start = std::chrono::steady_clock::now();

@@ -90,6 +90,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 std::string whatIs(const fs::path& path) {
     const fs::file_status st = fs::symlink_status(path);
     if (fs::is_symlink(st)) return "a link to " + fs::read_symlink(path).string();
+    if (fs::is_directory(st)) return "a folder";
     return fs::is_fifo(st) ? "a FIFO" : bytesOf(path);
 }
 
@@ -182,6 +183,8 @@ TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
         {"another line's", [&](auto& f, auto) { fs::rename(f.parent_path() / "line-1.1.1-517104-5-8.state", f); }, 321,
          "belongs to another line"},
         {"a FIFO", [&](auto& f, auto) { fs::remove(f), ::mkfifo(f.c_str(), 0600); }, 75, "is not a regular file"},
+        {"a folder", [&](auto& f, auto) { fs::remove(f), fs::create_directories(f / "x"); }, 75,
+         "is not a regular file"},
         {"a link",
          [&](auto& f, auto good) {
              put(f.string() + ".x", good), fs::remove(f), fs::create_symlink(f.string() + ".x", f);
@@ -219,30 +222,27 @@ TEST(GatewayState, AFileThatCannotBeTakenGivesAnEmptyGatewayAndOneReport) {
     }
 }
 
-// A folder under the state's name is kept aside too; where that cannot be done, nothing is
-// written and the gateway goes on in memory.
+// Where the file not taken cannot be kept aside (its name taken after the look), nothing is written
+// and the gateway goes on in memory.
 TEST(GatewayState, AStateThatCannotBeWrittenIsSaidOnceAndTheGatewayGoesOnInMemory) {
-    for (const bool asideTaken : {false, true}) {
-        SCOPED_TRACE(asideTaken);
-        Folder folder;
-        const std::string file = (folder.dir / kFile).string(), aside = file + ".aside";
-        fs::create_directories(file + "/x");
-        Program today(folder.dir);
-        if (asideTaken) std::ofstream(aside) << "mine";
-        today.install();
-        today.command(cmdAssign, 3, 5);
-        EXPECT_EQ(today.group(3), 5);
-        const std::string state = "75: The simulated gateway's state " + file;
-        std::vector<std::string> reports = {
-            state + " is not a regular file; the gateway starts empty, and its first change keeps the file as " +
-            aside};
-        if (asideTaken)
-            reports.push_back(state + " cannot be kept as " + aside +
-                              " (File exists); the gateway keeps what it takes only while the program runs");
-        EXPECT_EQ(today.reports, reports);
-        EXPECT_TRUE(fs::exists((asideTaken ? file : aside) + "/x"));
-        EXPECT_EQ(Program(folder.dir).group(3), asideTaken ? 255 : 5);
-    }
+    Folder folder;
+    const std::string file = (folder.dir / kFile).string(), aside = file + ".aside";
+    fs::create_directories(file + "/x");
+    Program today(folder.dir);
+    std::ofstream(aside) << "mine";
+    today.install();
+    today.command(cmdAssign, 3, 5);
+    EXPECT_EQ(today.group(3), 5);
+    const std::string state = "75: The simulated gateway's state " + file;
+    EXPECT_EQ(today.reports,
+              (std::vector<std::string>{
+                  state + " is not a regular file; the gateway starts empty, and its first change keeps the file as " +
+                      aside,
+                  state + " cannot be kept as " + aside +
+                      " (File exists); the gateway keeps what it takes only while the program runs"}));
+    EXPECT_TRUE(fs::exists(file + "/x"));
+    EXPECT_EQ(bytesOf(aside), "mine");
+    EXPECT_EQ(Program(folder.dir).group(3), 255);
 }
 
 // Each failure is said once per run and state file, however many requests meet it; a full disk is 61.

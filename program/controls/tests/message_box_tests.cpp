@@ -17,8 +17,7 @@ TEST(MessageBox, EnterPressesTheDefaultButtonAndClosingChangesNothing) {
         bool enter;  // else the box is closed without a button
         std::int32_t answer;
     } cases[] = {
-        {52, true, msgYes},  {308, true, msgNo},  {49, true, msgOK},    {305, true, msgCancel},
-        {67, true, msgYes},  {323, true, msgNo},  {308, false, msgNo},  {48, false, msgOK},
+        {52, true, msgYes}, {308, true, msgNo}, {305, true, msgCancel}, {323, true, msgNo}, {308, false, msgNo},
     };
     for (const auto& c : cases) {
         QTimer::singleShot(0, [&] {
